@@ -1,0 +1,39 @@
+// The program's entry, its data files, the restart point and the two exits.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kalonde {
+
+inline constexpr int EXIT_CODE = 28;
+inline constexpr std::size_t PALETTE_SIZE = 768;
+
+// Thrown to go back to the restart point: abandons every call in progress,
+// however deep; caught only by the loop that runs the game flow.
+struct RestartGame {};
+
+struct StartUp {
+    const char* command_tail = ""; // the first command-line argument, or ""
+    int file_handle = -1;          // the one open data file
+    std::uint8_t game_palette[PALETTE_SIZE] = {};
+};
+extern StartUp startup;
+
+// The program's entry. Runs start-up and the game flow; returns only by
+// platform::ProgramTerminated propagating out of it.
+[[noreturn]] void start_up(const char* command_tail);
+
+void set_up_mouse();
+void load_data_files();
+void open_data_file(const char* path);
+void read_data_file(std::size_t count, void* destination);
+void close_data_file();
+void set_game_video_mode();
+[[noreturn]] void exit_to_dos();
+[[noreturn]] void data_file_error_exit();
+
+// The credits box printed on quit, code page 437 bytes ended by '$'.
+const char* credits_box();
+
+} // namespace kalonde

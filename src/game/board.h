@@ -1,0 +1,55 @@
+// The board, its cells and weights, the flip rule, the legality test, the
+// playing of a move with its flip animation, the counts and the end test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kalonde {
+
+inline constexpr int BOARD_SIDE = 10;
+inline constexpr int BOARD_CELLS = 100;
+inline constexpr int DIRECTIONS = 8;
+
+enum Cell : std::uint8_t { Empty = 0, ComputerDisc = 1, HumanDisc = 2 };
+
+using Board = std::array<std::uint8_t, BOARD_CELLS>;
+using ScoreBoard = std::array<std::int16_t, BOARD_CELLS>;
+using FlipCounts = std::array<std::int16_t, DIRECTIONS>;
+
+enum class Side { Human, Computer };
+
+struct DirectionStep {
+    std::int8_t column_change;
+    std::int8_t row_change;
+    std::int8_t index_step;
+};
+
+extern const Board StartingBoard;
+extern const std::array<std::int16_t, BOARD_CELLS> SquareWeights;
+extern const std::array<DirectionStep, DIRECTIONS> DirectionSteps;
+
+inline constexpr std::uint16_t PLACE_WAIT_TICKS = 5;
+inline constexpr std::uint16_t FLIP_WAIT_TICKS = 2;
+
+struct Rules {
+    Board board{};
+    FlipCounts human_flips{};
+    FlipCounts best_flips{};
+    std::int16_t move_column = -1;
+    std::int16_t move_row = 0;
+    std::uint16_t human_count = 0;
+    std::uint16_t computer_count = 0;
+    ScoreBoard test_score_board{}; // the legality test's own ScoreBoard
+};
+extern Rules rules;
+
+void build_score_board(ScoreBoard& destination);
+FlipCounts scan_move(const ScoreBoard& position, int column, int row, Side side);
+std::int16_t test_human_move(int column, int row); // 0 legal, -1 not
+void play_human_move();
+void play_computer_move();
+void count_discs();
+int game_is_over(); // 1 over, 0 not
+
+} // namespace kalonde

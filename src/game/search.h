@@ -1,0 +1,49 @@
+// The computer player: a fixed-depth look-ahead over the weighted board with
+// a one-level cut-off, passes as plies and the tick's tie-break bit.
+#pragma once
+
+#include "game/board.h"
+
+#include <cstdint>
+
+namespace kalonde {
+
+inline constexpr std::int16_t SCORE_BOUND = 10000;
+inline constexpr int MAX_SEARCH_LEVEL = 7;
+inline constexpr int MIN_SEARCH_LEVEL = 1;
+inline constexpr int DEFAULT_SEARCH_LEVEL = 3;
+
+inline constexpr int PROGRESS_X = 87;
+inline constexpr int PROGRESS_Y = 3;
+inline constexpr int PROGRESS_LENGTH = 216;
+
+struct SearchFrame {
+    const ScoreBoard* parent_position = nullptr;
+    std::int16_t best_value = 0;
+    std::int16_t column = 0;
+    std::int16_t row = 0;
+    FlipCounts flips{};
+    ScoreBoard position{};
+};
+
+struct ComputerPlayer {
+    std::int16_t SearchLevel = DEFAULT_SEARCH_LEVEL;
+    std::int16_t search_depth = 0;
+    ScoreBoard root_score_board{};
+    SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
+    std::uint16_t progress_counting = 0;
+    std::uint16_t progress_done = 0;
+    std::uint16_t progress_total = 0;
+    std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
+};
+extern ComputerPlayer search;
+
+std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame);
+std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame);
+bool human_has_move();
+void count_root_moves();
+void choose_computer_move();
+unsigned classify_position(const ScoreBoard& position);
+void draw_progress_bar();
+
+} // namespace kalonde

@@ -1,0 +1,68 @@
+// Control of the headless machine, for tests and tools. Time is virtual: it
+// starts at 0, advances only at polling points, and every run is
+// deterministic. idle() jumps at once to the next tick or scripted event.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform::headless {
+
+// Virtual time in nanoseconds; tick k falls due at k * 65536e9 / 1193182 ns.
+using Nanos = std::uint64_t;
+Nanos tick_time(std::uint64_t tick_index);
+
+// Puts the machine back to its power-on state: clock 0, no ticks delivered,
+// text mode, screen and colour registers zero, the machine's own tick
+// handler in the vector, no mouse call-back, mouse driver present at (0, 0),
+// no scripted events, no hooks, no printed text, all files closed.
+void reset_machine();
+
+void set_mouse_driver_present(bool present);
+
+// Scripted input. The event is delivered at the first polling point at or
+// after the given virtual time, with the driver's position set to (x, y) and
+// the left button down for a press. Events queue in time order.
+void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y);
+// The same, due now (delivered at the next polling point).
+void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
+
+// Simulates the user closing the window: the close handler runs at the next
+// polling point.
+void request_close();
+
+// Virtual clock and counters.
+Nanos now();
+std::uint64_t ticks_delivered();
+
+// How many calls of poll() make one step of virtual time, and how long that
+// step is: long computations take virtual time in proportion to their work,
+// so ticks and scripted events also fall due inside them. Defaults: 4096
+// calls, 1 ms.
+void set_poll_cost(std::uint32_t calls_per_step, Nanos step);
+
+// Called at every polling point (idle or the clock-reading poll) before due
+// work is delivered; blocking tells which kind. Tools use it to drive the
+// program from a script. Throwing from the hook unwinds the program.
+using PollingHook = void (*)(bool blocking);
+void set_polling_hook(PollingHook hook);
+// Called after every tick handler run (used to hold the tie-break bit).
+using TickHook = void (*)();
+void set_tick_hook(TickHook hook);
+
+// What the machine shows and holds.
+const std::uint8_t* colour_registers(); // 768 values, 0..63
+bool in_graphics_mode();
+std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
+const std::string& printed_output();    // raw code page 437 bytes, '$' removed
+const std::string& printed_error();
+bool mouse_callback_installed();
+std::uint16_t mouse_event_mask();
+std::uint16_t mouse_driver_x();
+std::uint16_t mouse_driver_y();
+bool tick_vector_is_original();
+int open_file_count();
+
+} // namespace platform::headless

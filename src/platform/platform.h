@@ -1,0 +1,121 @@
+// The machine services the game takes from its host: screen memory and video
+// modes, the colour registers, the mouse driver, the periodic tick, files,
+// text output and termination. Two backends implement this interface: the SDL2
+// window (src/platform/sdl) and the headless machine with a virtual clock
+// (src/platform/headless). Nothing outside src/platform includes SDL.
+//
+// Interrupt-time work is delivered cooperatively on the main thread: the tick
+// handler and the mouse call-back run only inside idle() and poll().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// ---- Screen memory and video modes --------------------------------------
+
+inline constexpr int SCREEN_WIDTH = 320;
+inline constexpr int SCREEN_HEIGHT = 200;
+inline constexpr std::size_t SCREEN_BYTES = 64000;
+inline constexpr std::size_t PALETTE_BYTES = 768;
+
+// The 64,000 bytes of the 320 x 200 picture, one palette index per pixel,
+// row-major. Always valid; what it shows depends on the current mode.
+std::uint8_t* screen_memory();
+
+// Graphics mode 13h: 320 x 200, 256 colours, screen cleared to 0, colour
+// registers at the mode's default colours. Setting it again keeps the window.
+void set_graphics_mode();
+
+// Text mode 3: the window goes away; text goes to the terminal.
+void set_text_mode();
+
+// Load all 256 colour registers from 768 bytes (red, green, blue; 0..63).
+void set_palette(const std::uint8_t rgb[PALETTE_BYTES]);
+
+// The colour registers written port by port: an index write selects the entry
+// and resets the component counter; each data write sets red, green, blue in
+// turn and then moves to the next entry. Values are 6-bit (0..63).
+void write_colour_index(std::uint8_t index);
+void write_colour_data(std::uint8_t value);
+
+// ---- Mouse driver ---------------------------------------------------------
+
+inline constexpr std::uint16_t MOUSE_MOVED = 1;        // event mask bit 0
+inline constexpr std::uint16_t MOUSE_LEFT_PRESSED = 2; // event mask bit 1
+
+using MouseCallback = void (*)(std::uint16_t events, std::uint16_t x, std::uint16_t y);
+
+// False when no mouse driver (no window system or pointing device) exists.
+bool mouse_reset();
+void mouse_hide_driver_cursor();
+void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max);
+void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max);
+void mouse_set_position(std::uint16_t x, std::uint16_t y);
+// Installs the call-back for the events in mask; mask 0 removes it.
+void mouse_install_callback(std::uint16_t mask, MouseCallback callback);
+// The driver's current position in driver coordinates (x 0..639, y 0..199).
+void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons);
+
+// ---- Periodic tick --------------------------------------------------------
+
+// 1193182 / 65536 ticks a second. The tick vector holds the handler that runs
+// on every tick; the machine's own handler (the one found at start) does
+// nothing, so a chained handler may simply call it.
+using TickHandler = void (*)();
+TickHandler get_tick_vector();
+void set_tick_vector(TickHandler handler);
+
+// ---- Waiting ----------------------------------------------------------------
+
+// A polling point of a wait loop: presents a changed screen, then sleeps
+// until at least one tick or input event is due and delivers everything due
+// (ticks first, in time order, then input). Never busy-waits.
+void idle();
+
+// A cheap polling point for long computations: usually only a counter
+// increment; now and then it looks at the clock and delivers what is due
+// (and presents a changed screen) without sleeping.
+void poll();
+
+// ---- Files ----------------------------------------------------------------
+
+inline constexpr int NO_FILE = -1;
+
+// Opens a file for reading, path relative to the current directory.
+// Returns a handle, or NO_FILE on failure.
+int file_open(const char* path);
+// Reads up to count bytes; false only when the read itself fails.
+bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read);
+// Moves the file pointer to the end and reports the new position (the size).
+bool file_seek_end(int handle, std::uint32_t& position);
+bool file_seek_start(int handle);
+bool file_close(int handle);
+
+// ---- Text output and termination -------------------------------------------
+
+enum class TextStream { Output, Error };
+
+// Prints code page 437 text ended by '$' (the '$' is not shown). Line feeds
+// and carriage returns act as on a DOS screen.
+void print_text(const char* text, TextStream stream = TextStream::Output);
+
+// Thrown by terminate(); main() catches it and returns the code. Tests and
+// tools catch it to see how the program ended.
+struct ProgramTerminated {
+    int code;
+};
+
+// Ends the program with the given exit code: leaves the terminal at the start
+// of a line and unwinds to main by throwing ProgramTerminated.
+[[noreturn]] void terminate(int code);
+
+// ---- Window events ---------------------------------------------------------
+
+// Called at a polling point when the user closes the window. It is expected
+// not to return (the game takes its normal exit from it).
+using CloseHandler = void (*)();
+void set_close_handler(CloseHandler handler);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// The mouse call-back and the program's own cursor, drawn straight onto the
+// screen; the cursor doubles as the message display.
+#pragma once
+
+#include <cstdint>
+
+namespace kalonde {
+
+inline constexpr int CURSOR_WIDTH = 27;
+inline constexpr int CURSOR_HEIGHT = 12;
+inline constexpr std::uint8_t CURSOR_TRANSPARENT = 255;
+
+enum CursorShapeValue : std::uint16_t { CURSOR_ARROW = 0, CURSOR_PASS = 1, CURSOR_SMILE = 2, CURSOR_FROWN = 3 };
+enum PendingButtonValue : std::uint16_t { BUTTON_NONE = 0, BUTTON_NEW_GAME = 1, BUTTON_QUIT = 2 };
+
+using CursorImage = std::uint8_t[CURSOR_HEIGHT][CURSOR_WIDTH];
+extern const CursorImage CursorImages[4]; // arrow, pass, smile, frown
+
+struct MouseState {
+    std::uint16_t mouse_x = 0;
+    std::uint16_t mouse_y = 0;
+    std::uint16_t cursor_shown = 0;
+    std::uint16_t mouse_busy = 0;
+    std::uint16_t click_flag = 0;
+    std::uint16_t PendingButton = BUTTON_NONE;
+    std::uint16_t CursorShape = CURSOR_ARROW;
+    std::uint16_t saved_valid = 0;
+    std::uint16_t saved_x = 0;
+    std::uint16_t saved_y = 0;
+    std::uint8_t saved_pixels[CURSOR_HEIGHT][CURSOR_WIDTH]{};
+};
+extern MouseState mouse;
+
+void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
+void hit_test_buttons();
+void hide_cursor();
+void show_cursor();
+void save_and_draw_cursor();
+void restore_cursor_background();
+
+} // namespace kalonde

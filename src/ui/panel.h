@@ -1,0 +1,41 @@
+// The control panel: pixel-art sprites of shade codes, drawn with a signed
+// brightness, and the two level buttons.
+#pragma once
+
+#include <cstdint>
+
+namespace kalonde {
+
+struct PanelSprite {
+    std::uint16_t width;
+    std::uint16_t height;
+    const std::uint8_t* codes; // width * height shade codes 0..6, row by row
+};
+
+extern const PanelSprite SPRITE_NEW_GAME, SPRITE_NEW_GAME_PRESSED;
+extern const PanelSprite SPRITE_QUIT, SPRITE_QUIT_PRESSED;
+extern const PanelSprite SPRITE_SCORE_CAPTION, SPRITE_LEVEL_CAPTION;
+extern const PanelSprite SPRITE_FRAME_LEFT, SPRITE_FRAME_RIGHT, SPRITE_FRAME_RULE;
+extern const PanelSprite SPRITE_LEVEL_DOWN, SPRITE_LEVEL_DOWN_PRESSED;
+extern const PanelSprite SPRITE_LEVEL_UP, SPRITE_LEVEL_UP_PRESSED;
+extern const PanelSprite SPRITE_DIGIT[10];
+extern const PanelSprite SPRITE_TROUGH, SPRITE_COLON;
+
+inline constexpr std::uint8_t PANEL_COLOUR_BASE = 243; // code + brightness 1..6 -> 244..249
+
+struct ControlPanel {
+    std::int8_t panel_brightness = 0;
+    std::uint8_t* panel_target = nullptr; // the screen, or the FrameBuffer during a frame
+    std::uint16_t new_game_pressed = 0;
+    std::uint16_t quit_pressed = 0;
+    std::uint16_t level_down_pressed = 0;
+    std::uint16_t level_up_pressed = 0;
+};
+extern ControlPanel panel;
+
+void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
+void draw_number(std::uint16_t value, int x, int y);
+void draw_panel();
+void handle_level_buttons();
+
+} // namespace kalonde
