@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/geometry.h"
+#include "render/textured_filler.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,12 @@ using FrameBuffer = std::uint8_t[FRAME_BYTES];
 
 struct FrameComposition {
     FrameBuffer frame_buffer{};
-    std::uint8_t BoardTexture[BOARD_TEXTURE_BYTES]{}; // "resource/kal1.dat"
-    std::uint8_t FrameTexture[FRAME_TEXTURE_BYTES]{}; // "resource/kal2.dat"
+    // Texture pages of 256 x 256 texels, so that any wrapped coordinate reads
+    // inside the page; the sheets fill their first rows, the rest stays 0.
+    std::uint8_t BoardTexture[TEXTURE_PAGE_BYTES]{}; // "resource/kal1.dat", 51,200 bytes
+    std::uint8_t FrameTexture[TEXTURE_PAGE_BYTES]{}; // "resource/kal2.dat", 25,600 bytes
     std::int16_t tex_u0 = 0, tex_u1 = 0, tex_v0 = 0, tex_v1 = 0;
     const std::uint8_t* texture_page = nullptr;
-    std::uint16_t texture_rows = 0;
     std::uint8_t disc_colour = 0;
     std::uint32_t faces_drawn = 0; // board faces passed to the filler in the last frame
 };

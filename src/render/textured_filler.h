@@ -4,9 +4,12 @@
 #include "render/shade_table.h"
 #include "render/shaded_filler.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kalonde {
+
+inline constexpr std::size_t TEXTURE_PAGE_BYTES = 65536; // 256 x 256 texels
 
 struct TexturedPolygon {
     std::uint16_t vertex_count = 0;
@@ -17,8 +20,7 @@ struct TexturedPolygon {
     std::uint16_t v[MAX_POLYGON_CORNERS]{};
     std::int16_t shade[MAX_POLYGON_CORNERS]{};
     std::uint8_t* target = nullptr;        // 320 x 200 bytes
-    const std::uint8_t* texture = nullptr; // 256 texels a row
-    std::uint16_t texture_rows = 0;        // rows of the sheet (v is kept inside)
+    const std::uint8_t* texture = nullptr; // a whole page of 256 x 256 texels
 };
 
 struct TexturedSpan {
