@@ -2,8 +2,40 @@
 #include "frame/startup.h"
 #include "platform/platform.h"
 
+#include <cstdio>
+#include <cstring>
+
+#ifndef KALONDE_VERSION
+#define KALONDE_VERSION "1.0.0"
+#endif
+
+namespace {
+
+void print_usage(const char* program)
+{
+    std::printf("Usage: %s [C]\n"
+                "The disc-flipping game on a 10 x 10 board against the computer.\n"
+                "Run it from the folder that holds resource/.\n"
+                "  C            one of - . / 0-9: moves the camera back before play\n"
+                "  --help       shows this text\n"
+                "  --version    shows the version\n",
+                program);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            print_usage(argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kalonde %s\n", KALONDE_VERSION);
+            return 0;
+        }
+    }
     try {
         kalonde::start_up(argc > 1 ? argv[1] : "");
     } catch (const platform::ProgramTerminated& end) {

@@ -28,10 +28,11 @@ extern GameFlow flow;
 void reset_game();
 void fly_in();
 void apply_zoom_option();
-void human_turn();
-void computer_turn();
+// The two turns return true when the move they played ended the game.
+bool human_turn();
+bool computer_turn();
 void show_pass();
-void end_of_game();
+[[noreturn]] void end_of_game();
 [[noreturn]] void dispatch_button();
 
 const char* phase_name(Phase phase);

@@ -42,7 +42,10 @@ std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame);
 std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame);
 bool human_has_move();
 void count_root_moves();
-void choose_computer_move();
+// Leaves the move in move_column, move_row and best_flips (move_column -1:
+// none) and returns the root's value. count_root_moves comes first: the
+// progress bar is drawn against its total.
+std::int16_t choose_computer_move();
 unsigned classify_position(const ScoreBoard& position);
 void draw_progress_bar();
 

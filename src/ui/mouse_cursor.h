@@ -14,7 +14,7 @@ enum CursorShapeValue : std::uint16_t { CURSOR_ARROW = 0, CURSOR_PASS = 1, CURSO
 enum PendingButtonValue : std::uint16_t { BUTTON_NONE = 0, BUTTON_NEW_GAME = 1, BUTTON_QUIT = 2 };
 
 using CursorImage = std::uint8_t[CURSOR_HEIGHT][CURSOR_WIDTH];
-extern const CursorImage CursorImages[4]; // arrow, pass, smile, frown
+extern const CursorImage (&CursorImages)[4]; // arrow, pass, smile, frown, by CursorShape
 
 struct MouseState {
     std::uint16_t mouse_x = 0;

@@ -10,7 +10,8 @@
 
 namespace platform::headless {
 
-// Virtual time in nanoseconds; tick k falls due at k * 65536e9 / 1193182 ns.
+// Virtual time in nanoseconds. The k-th tick (k = 1, 2, ...; none at time 0)
+// falls due at k * 65536e9 / 1193182 ns, rounded down.
 using Nanos = std::uint64_t;
 Nanos tick_time(std::uint64_t tick_index);
 
@@ -23,8 +24,10 @@ void reset_machine();
 void set_mouse_driver_present(bool present);
 
 // Scripted input. The event is delivered at the first polling point at or
-// after the given virtual time, with the driver's position set to (x, y) and
-// the left button down for a press. Events queue in time order.
+// after the given virtual time, with the driver's position set to (x, y)
+// (clamped to the ranges) and the left button down for a press, up
+// otherwise. Events queue in time order; events for the same time keep the
+// order they were given in. With no mouse driver they are dropped.
 void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y);
 // The same, due now (delivered at the next polling point).
 void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
@@ -36,6 +39,11 @@ void request_close();
 // Virtual clock and counters.
 Nanos now();
 std::uint64_t ticks_delivered();
+
+// At a polling point the due ticks run first (each tick vector call followed
+// by the tick hook), then the due events, then a requested close (the close
+// handler, or terminate(28) when none is set). idle() first runs the polling
+// hook and, if nothing is then due, jumps the clock to the next tick or event.
 
 // How many calls of poll() make one step of virtual time, and how long that
 // step is: long computations take virtual time in proportion to their work,

@@ -1,0 +1,255 @@
+// The game flow: reset, fly-in, the camera option, the two turns, passes,
+// the end of a game and the two panel buttons.
+#include "game/flow.h"
+
+#include "frame/startup.h"
+#include "frame/timer.h"
+#include "game/board.h"
+#include "game/search.h"
+#include "platform/platform.h"
+#include "render/frame_composition.h"
+#include "render/projection.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel.h"
+#include "ui/picking.h"
+
+namespace kalonde {
+
+GameFlow flow;
+
+namespace {
+
+constexpr std::int32_t FIXED_ONE = 65536; // 16.16
+
+constexpr std::int8_t FLY_IN_PANEL_BRIGHTNESS = -51;
+constexpr std::int16_t FLY_IN_ANGLE_Z = 100;
+constexpr std::int16_t FLY_IN_ANGLE_Y = 50;
+constexpr std::int16_t FLY_IN_ANGLE_X = 40;
+constexpr std::int32_t FLY_IN_CAMERA_Z = -1400 * FIXED_ONE;
+constexpr std::int16_t FLY_IN_ANGLE_Z_STEP = 2;
+constexpr std::int16_t FLY_IN_ANGLE_Y_STEP = 1;
+constexpr std::uint16_t FRAME_TICKS = 1;
+
+constexpr std::int16_t ZOOM_ANGLE_X_STEP = 4;
+constexpr std::int32_t ZOOM_CAMERA_Z_STEP = 40 * FIXED_ONE;
+constexpr std::int32_t ZOOM_CAMERA_Y_STEP = 10 * FIXED_ONE;
+constexpr std::int16_t ZOOM_LIGHT_STEP = 60;
+constexpr unsigned char ZOOM_FIRST_CODE = '-'; // 45: "-", ".", "/", "0" to "9"
+constexpr unsigned char ZOOM_LAST_CODE = '9';  // 57
+constexpr unsigned char ZOOM_CODE_BASE = 44;   // "-" gives one step, "9" thirteen
+
+void zoom_step(int direction)
+{
+    view.angle_x = static_cast<std::int16_t>(view.angle_x + direction * ZOOM_ANGLE_X_STEP);
+    view.camera_z -= direction * ZOOM_CAMERA_Z_STEP;
+    view.camera_y -= direction * ZOOM_CAMERA_Y_STEP;
+    flow.light_offset = static_cast<std::int16_t>(flow.light_offset - direction * ZOOM_LIGHT_STEP);
+}
+
+// The cursor is hidden around every change of its picture so that it is
+// redrawn with the new one.
+void change_cursor_shape(std::uint16_t shape)
+{
+    hide_cursor();
+    mouse.CursorShape = shape;
+    show_cursor();
+}
+
+// Redraws the counts after a move; true when the game is over (the cursor
+// then stays hidden).
+bool finish_move()
+{
+    count_discs();
+    draw_panel();
+    if (game_is_over() != 0) {
+        return true;
+    }
+    show_cursor();
+    return false;
+}
+
+} // namespace
+
+void run_game()
+{
+    reset_game();
+    fly_in();
+    apply_zoom_option();
+    show_cursor();
+    for (;;) {
+        if (human_turn() || computer_turn()) {
+            break;
+        }
+    }
+    end_of_game();
+}
+
+void reset_game()
+{
+    flow.phase = Phase::Intro;
+    flow.awaiting_input = false;
+    mouse.mouse_busy = 0;
+    mouse.CursorShape = CURSOR_ARROW;
+    mouse.PendingButton = BUTTON_NONE;
+    panel.panel_target = platform::screen_memory();
+    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
+    panel.new_game_pressed = 0;
+    panel.quit_pressed = 0;
+    panel.level_down_pressed = 0;
+    panel.level_up_pressed = 0;
+    mouse.click_flag = 0;
+    flow.light_offset = 0;
+    mouse.saved_valid = 0;
+    mouse.cursor_shown = 0;
+    set_game_video_mode();
+    rules.board = StartingBoard;
+    count_discs();
+}
+
+void fly_in()
+{
+    panel.panel_brightness = FLY_IN_PANEL_BRIGHTNESS;
+    view.angle_z = FLY_IN_ANGLE_Z;
+    view.angle_y = FLY_IN_ANGLE_Y;
+    view.angle_x = FLY_IN_ANGLE_X;
+    view.camera_y = 0;
+    view.camera_z = FLY_IN_CAMERA_Z;
+    flow.light_offset = 0;
+    flow.intro_frame = 0;
+    do {
+        paced_step(FRAME_TICKS, [] {
+            ++panel.panel_brightness;
+            draw_frame();
+            view.angle_z = static_cast<std::int16_t>(view.angle_z - FLY_IN_ANGLE_Z_STEP);
+            view.angle_y = static_cast<std::int16_t>(view.angle_y - FLY_IN_ANGLE_Y_STEP);
+            ++flow.intro_frame;
+        });
+    } while (flow.intro_frame < INTRO_FRAMES);
+    // Keep the angles of the last frame drawn.
+    view.angle_z = static_cast<std::int16_t>(view.angle_z + FLY_IN_ANGLE_Z_STEP);
+    view.angle_y = static_cast<std::int16_t>(view.angle_y + FLY_IN_ANGLE_Y_STEP);
+}
+
+void apply_zoom_option()
+{
+    const unsigned char code = static_cast<unsigned char>(startup.command_tail[0]);
+    if (code < ZOOM_FIRST_CODE || code > ZOOM_LAST_CODE) {
+        return; // no option, or one that asks for no camera move
+    }
+    flow.zoom_steps = static_cast<std::uint16_t>(code - ZOOM_CODE_BASE);
+    flow.zoom_frame = 0;
+    do {
+        paced_step(FRAME_TICKS, [] { draw_frame(); });
+        zoom_step(+1);
+        ++flow.zoom_frame;
+    } while (flow.zoom_frame < flow.zoom_steps);
+    // Keep the view of the last frame drawn.
+    zoom_step(-1);
+}
+
+bool human_turn()
+{
+    flow.phase = Phase::Human;
+    if (!human_has_move()) {
+        show_pass();
+        return false;
+    }
+    mouse.click_flag = 0; // a click made before this turn is dropped
+    flow.awaiting_input = true;
+    for (;;) {
+        // The button comes first, so a click on new game or quit never reaches the board.
+        if (mouse.PendingButton != BUTTON_NONE) {
+            dispatch_button();
+        }
+        if (mouse.click_flag != 0) {
+            mouse.click_flag = 0;
+            handle_level_buttons();
+            pick_square();
+            if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {
+                break;
+            }
+            continue;
+        }
+        platform::idle();
+    }
+    flow.awaiting_input = false;
+    rules.move_column = picking.picked_column;
+    rules.move_row = picking.picked_row;
+    hide_cursor();
+    play_human_move();
+    return finish_move();
+}
+
+bool computer_turn()
+{
+    flow.phase = Phase::Thinking;
+    timer.TickCount = 0;
+    count_root_moves();
+    choose_computer_move();
+    wait_ticks(THINK_MIN_TICKS);
+    if (rules.move_column == -1) {
+        show_pass();
+        return false;
+    }
+    flow.phase = Phase::Computer;
+    hide_cursor();
+    play_computer_move();
+    return finish_move();
+}
+
+void show_pass()
+{
+    flow.phase = Phase::Pass;
+    change_cursor_shape(CURSOR_PASS);
+    pause_ticks(PASS_TICKS);
+    change_cursor_shape(CURSOR_ARROW);
+}
+
+void end_of_game()
+{
+    flow.phase = Phase::Over;
+    // A drawn game shows the smiling face, like a win.
+    mouse.CursorShape = rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN;
+    show_cursor();
+    flow.awaiting_input = true;
+    for (;;) {
+        if (mouse.PendingButton != BUTTON_NONE) {
+            dispatch_button();
+        }
+        platform::idle();
+    }
+}
+
+void dispatch_button()
+{
+    flow.awaiting_input = false;
+    const std::uint16_t button = mouse.PendingButton;
+    mouse.PendingButton = BUTTON_NONE;
+    std::uint16_t& pressed = button == BUTTON_QUIT ? panel.quit_pressed : panel.new_game_pressed;
+    hide_cursor();
+    pressed = 1;
+    draw_panel();
+    pause_ticks(PRESS_TICKS);
+    pressed = 0;
+    draw_panel();
+    if (button == BUTTON_QUIT) {
+        exit_to_dos();
+    }
+    throw RestartGame{};
+}
+
+const char* phase_name(Phase phase)
+{
+    switch (phase) {
+    case Phase::Title: return "title";
+    case Phase::Intro: return "intro";
+    case Phase::Human: return "human";
+    case Phase::Thinking: return "thinking";
+    case Phase::Computer: return "computer";
+    case Phase::Pass: return "pass";
+    case Phase::Over: return "over";
+    }
+    return "title";
+}
+
+} // namespace kalonde

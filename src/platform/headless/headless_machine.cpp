@@ -1,0 +1,431 @@
+// The headless machine: every platform service on a virtual clock, with
+// scripted mouse input and captured text, for tests and tools. Time moves
+// only at polling points, so every run is deterministic.
+#include "platform/headless/headless.h"
+
+#include "platform/common/colour_registers.h"
+#include "platform/common/dos_text.h"
+#include "platform/common/file_table.h"
+#include "platform/common/mouse_driver.h"
+#include "platform/common/tick_clock.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
+inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
+inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
+inline constexpr int CLOSE_EXIT_CODE = 28;
+
+struct ScriptedEvent {
+    headless::Nanos at;
+    std::uint16_t events;
+    std::uint16_t x;
+    std::uint16_t y;
+};
+
+void machine_tick_handler()
+{
+}
+
+struct Machine {
+    std::uint8_t screen[SCREEN_BYTES] = {};
+    common::ColourRegisters colours;
+    bool graphics_mode = false;
+    std::uint32_t mode_sets = 0;
+
+    bool mouse_present = true;
+    common::MouseDriver mouse;
+
+    TickHandler tick_vector = machine_tick_handler;
+    headless::Nanos clock = 0;
+    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
+
+    // Scripted events in time order, a queue from head to count.
+    ScriptedEvent events[MAX_SCRIPTED_EVENTS] = {};
+    std::size_t head = 0;
+    std::size_t count = 0;
+
+    bool close_requested = false;
+    CloseHandler close_handler = nullptr;
+
+    std::uint32_t calls_per_step = DEFAULT_CALLS_PER_STEP;
+    headless::Nanos poll_step = DEFAULT_POLL_STEP;
+    std::uint32_t poll_calls = 0;
+    headless::PollingHook polling_hook = nullptr;
+    headless::TickHook tick_hook = nullptr;
+
+    std::string output;
+    std::string error;
+    common::FileTable files;
+};
+
+Machine machine;
+
+bool tick_due()
+{
+    return common::tick_due_nanos(machine.ticks + 1) <= machine.clock;
+}
+
+bool event_due()
+{
+    return machine.head < machine.count && machine.events[machine.head].at <= machine.clock;
+}
+
+bool anything_due()
+{
+    return tick_due() || event_due() || machine.close_requested;
+}
+
+// Ticks first, in time order, then the input events, then a window close.
+// Each item is taken off its queue before its handler runs, so a handler
+// that throws leaves the machine consistent.
+void deliver_due()
+{
+    while (tick_due()) {
+        ++machine.ticks;
+        machine.tick_vector();
+        if (machine.tick_hook) {
+            machine.tick_hook();
+        }
+    }
+    while (event_due()) {
+        const ScriptedEvent e = machine.events[machine.head++];
+        if (machine.head == machine.count) {
+            machine.head = machine.count = 0;
+        }
+        if (!machine.mouse_present) {
+            continue;
+        }
+        machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
+        machine.mouse.deliver(e.events, e.x, e.y);
+    }
+    if (machine.close_requested) {
+        machine.close_requested = false;
+        if (machine.close_handler) {
+            machine.close_handler();
+        } else {
+            terminate(CLOSE_EXIT_CODE);
+        }
+    }
+}
+
+void run_polling_hook(bool blocking)
+{
+    if (machine.polling_hook) {
+        machine.polling_hook(blocking);
+    }
+}
+
+} // namespace
+
+std::uint8_t* screen_memory()
+{
+    return machine.screen;
+}
+
+void set_graphics_mode()
+{
+    std::memset(machine.screen, 0, sizeof machine.screen);
+    machine.colours.load_defaults();
+    machine.graphics_mode = true;
+    ++machine.mode_sets;
+}
+
+void set_text_mode()
+{
+    machine.graphics_mode = false;
+}
+
+void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
+{
+    machine.colours.load(rgb);
+}
+
+void write_colour_index(std::uint8_t index)
+{
+    machine.colours.write_index(index);
+}
+
+void write_colour_data(std::uint8_t value)
+{
+    machine.colours.write_data(value);
+}
+
+bool mouse_reset()
+{
+    if (!machine.mouse_present) {
+        return false;
+    }
+    machine.mouse.reset();
+    return true;
+}
+
+void mouse_hide_driver_cursor()
+{
+}
+
+void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_x_range(min, max);
+}
+
+void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_y_range(min, max);
+}
+
+void mouse_set_position(std::uint16_t x, std::uint16_t y)
+{
+    machine.mouse.set_position(x, y);
+}
+
+void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
+{
+    machine.mouse.install(mask, callback);
+}
+
+void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
+{
+    x = machine.mouse.x;
+    y = machine.mouse.y;
+    buttons = machine.mouse.buttons;
+}
+
+TickHandler get_tick_vector()
+{
+    return machine.tick_vector;
+}
+
+void set_tick_vector(TickHandler handler)
+{
+    machine.tick_vector = handler ? handler : machine_tick_handler;
+}
+
+void idle()
+{
+    run_polling_hook(true);
+    if (!anything_due()) {
+        // Jump straight to whichever comes first: the next tick or the
+        // next scripted event.
+        headless::Nanos next = common::tick_due_nanos(machine.ticks + 1);
+        if (machine.head < machine.count && machine.events[machine.head].at < next) {
+            next = machine.events[machine.head].at;
+        }
+        machine.clock = next;
+    }
+    deliver_due();
+}
+
+void poll()
+{
+    if (++machine.poll_calls < machine.calls_per_step) {
+        return;
+    }
+    machine.poll_calls = 0;
+    machine.clock += machine.poll_step;
+    run_polling_hook(false);
+    deliver_due();
+}
+
+int file_open(const char* path)
+{
+    return machine.files.open_file(path);
+}
+
+bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
+{
+    return machine.files.read_file(handle, count, destination, bytes_read);
+}
+
+bool file_seek_end(int handle, std::uint32_t& position)
+{
+    return machine.files.seek_end(handle, position);
+}
+
+bool file_seek_start(int handle)
+{
+    return machine.files.seek_start(handle);
+}
+
+bool file_close(int handle)
+{
+    return machine.files.close_file(handle);
+}
+
+void print_text(const char* text, TextStream stream)
+{
+    if (!text) {
+        return;
+    }
+    std::string& out = stream == TextStream::Error ? machine.error : machine.output;
+    out.append(text, common::dos_text_length(text));
+}
+
+void terminate(int code)
+{
+    throw ProgramTerminated{code};
+}
+
+void set_close_handler(CloseHandler handler)
+{
+    machine.close_handler = handler;
+}
+
+namespace headless {
+
+Nanos tick_time(std::uint64_t tick_index)
+{
+    return common::tick_due_nanos(tick_index);
+}
+
+void reset_machine()
+{
+    machine.files.close_all();
+    std::memset(machine.screen, 0, sizeof machine.screen);
+    machine.colours.clear();
+    machine.graphics_mode = false;
+    machine.mode_sets = 0;
+    machine.mouse_present = true;
+    machine.mouse = common::MouseDriver{};
+    machine.tick_vector = machine_tick_handler;
+    machine.clock = 0;
+    machine.ticks = 0;
+    machine.head = machine.count = 0;
+    machine.close_requested = false;
+    machine.close_handler = nullptr;
+    machine.calls_per_step = DEFAULT_CALLS_PER_STEP;
+    machine.poll_step = DEFAULT_POLL_STEP;
+    machine.poll_calls = 0;
+    machine.polling_hook = nullptr;
+    machine.tick_hook = nullptr;
+    machine.output.clear();
+    machine.error.clear();
+}
+
+void set_mouse_driver_present(bool present)
+{
+    machine.mouse_present = present;
+}
+
+void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    if (machine.count == MAX_SCRIPTED_EVENTS) {
+        if (machine.head == 0) {
+            throw std::length_error("too many scripted mouse events");
+        }
+        // Move the live part of the queue to the front.
+        std::memmove(machine.events, machine.events + machine.head,
+                     (machine.count - machine.head) * sizeof(ScriptedEvent));
+        machine.count -= machine.head;
+        machine.head = 0;
+    }
+    // Insert after every event due at or before the same time, so events
+    // given for one moment keep their order.
+    std::size_t i = machine.count;
+    while (i > machine.head && machine.events[i - 1].at > at) {
+        machine.events[i] = machine.events[i - 1];
+        --i;
+    }
+    machine.events[i] = ScriptedEvent{at, events, x, y};
+    ++machine.count;
+}
+
+void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    schedule_mouse_event(machine.clock, events, x, y);
+}
+
+void request_close()
+{
+    machine.close_requested = true;
+}
+
+Nanos now()
+{
+    return machine.clock;
+}
+
+std::uint64_t ticks_delivered()
+{
+    return machine.ticks;
+}
+
+void set_poll_cost(std::uint32_t calls_per_step, Nanos step)
+{
+    machine.calls_per_step = calls_per_step > 0 ? calls_per_step : 1;
+    machine.poll_step = step;
+    machine.poll_calls = 0;
+}
+
+void set_polling_hook(PollingHook hook)
+{
+    machine.polling_hook = hook;
+}
+
+void set_tick_hook(TickHook hook)
+{
+    machine.tick_hook = hook;
+}
+
+const std::uint8_t* colour_registers()
+{
+    return machine.colours.rgb;
+}
+
+bool in_graphics_mode()
+{
+    return machine.graphics_mode;
+}
+
+std::uint32_t graphics_mode_sets()
+{
+    return machine.mode_sets;
+}
+
+const std::string& printed_output()
+{
+    return machine.output;
+}
+
+const std::string& printed_error()
+{
+    return machine.error;
+}
+
+bool mouse_callback_installed()
+{
+    return machine.mouse.callback != nullptr;
+}
+
+std::uint16_t mouse_event_mask()
+{
+    return machine.mouse.mask;
+}
+
+std::uint16_t mouse_driver_x()
+{
+    return machine.mouse.x;
+}
+
+std::uint16_t mouse_driver_y()
+{
+    return machine.mouse.y;
+}
+
+bool tick_vector_is_original()
+{
+    return machine.tick_vector == machine_tick_handler;
+}
+
+int open_file_count()
+{
+    return machine.files.open_count();
+}
+
+} // namespace headless
+} // namespace platform

@@ -1,0 +1,77 @@
+// Files, text output and termination of the window backend. Text goes to
+// the terminal the program was started from, as UTF-8 with Unix newlines.
+#include "platform/common/dos_text.h"
+#include "platform/common/file_table.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_machine.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+struct TextOutput {
+    common::DosTextConverter converter;
+    std::FILE* last_stream = stdout;
+};
+
+TextOutput text;
+common::FileTable files;
+
+} // namespace
+
+int file_open(const char* path)
+{
+    return files.open_file(path);
+}
+
+bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
+{
+    return files.read_file(handle, count, destination, bytes_read);
+}
+
+bool file_seek_end(int handle, std::uint32_t& position)
+{
+    return files.seek_end(handle, position);
+}
+
+bool file_seek_start(int handle)
+{
+    return files.seek_start(handle);
+}
+
+bool file_close(int handle)
+{
+    return files.close_file(handle);
+}
+
+void print_text(const char* dos_text, TextStream stream)
+{
+    if (!dos_text) {
+        return;
+    }
+    std::FILE* out = stream == TextStream::Error ? stderr : stdout;
+    if (out != text.last_stream) {
+        std::fflush(text.last_stream); // keep the two streams in order on one terminal
+    }
+    text.last_stream = out;
+    text.converter.convert(std::string_view(dos_text, common::dos_text_length(dos_text)),
+                           [out](const char* p, std::size_t n) { std::fwrite(p, 1, n, out); });
+    std::fflush(out);
+}
+
+void terminate(int code)
+{
+    if (!text.converter.at_line_start) {
+        std::fputc('\n', text.last_stream);
+        text.converter.at_line_start = true;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    files.close_all();
+    sdl::shut_down();
+    throw ProgramTerminated{code};
+}
+
+} // namespace platform

@@ -1,0 +1,142 @@
+// The mouse call-back and the program's own cursor. The cursor is drawn
+// straight onto the visible screen; the block under it is kept so that it can
+// be put back before the next draw.
+#include "ui/mouse_cursor.h"
+
+#include "platform/platform.h"
+#include "ui/panel.h"
+
+namespace kalonde {
+
+MouseState mouse;
+
+namespace {
+
+constexpr int SCREEN_W = platform::SCREEN_WIDTH;
+constexpr int SCREEN_H = platform::SCREEN_HEIGHT;
+
+// A cursor pixel at (x, y) is on the screen; the block is clipped at the
+// right and bottom edges only, since positions are never negative.
+bool on_screen(int x, int y)
+{
+    return x < SCREEN_W && y < SCREEN_H;
+}
+
+const CursorImage& selected_image()
+{
+    const std::uint16_t shape = mouse.CursorShape;
+    return CursorImages[shape <= CURSOR_SMILE ? shape : std::uint16_t{CURSOR_FROWN}];
+}
+
+// Everything of an event after the busy test: take the position, register a
+// press while the cursor is shown, and move the cursor.
+void take_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    mouse.mouse_x = static_cast<std::uint16_t>(x >> 1);
+    mouse.mouse_y = y;
+    if (mouse.cursor_shown == 0) {
+        return;
+    }
+    if ((events & platform::MOUSE_LEFT_PRESSED) != 0) {
+        hit_test_buttons();
+        mouse.click_flag = 1;
+    }
+    restore_cursor_background();
+    save_and_draw_cursor();
+}
+
+} // namespace
+
+void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    if (mouse.mouse_busy != 0) {
+        return;
+    }
+    take_event(events, x, y);
+}
+
+void hit_test_buttons()
+{
+    const int x = mouse.mouse_x;
+    const int y = mouse.mouse_y;
+    if (x < BUTTON_X || x > BUTTON_X + BUTTON_WIDTH - 1) {
+        return;
+    }
+    if (y < NEW_GAME_BUTTON_Y || y > QUIT_BUTTON_Y + BUTTON_HEIGHT - 1) {
+        return;
+    }
+    if (y <= NEW_GAME_BUTTON_Y + BUTTON_HEIGHT - 1) {
+        mouse.PendingButton = BUTTON_NEW_GAME;
+    } else if (y >= QUIT_BUTTON_Y) {
+        mouse.PendingButton = BUTTON_QUIT;
+    }
+}
+
+void save_and_draw_cursor()
+{
+    mouse.saved_valid = 1;
+    mouse.saved_x = mouse.mouse_x;
+    mouse.saved_y = mouse.mouse_y;
+
+    std::uint8_t* screen = platform::screen_memory();
+    const int left = mouse.mouse_x;
+    const int top = mouse.mouse_y;
+    for (int r = 0; r < CURSOR_HEIGHT; ++r) {
+        for (int c = 0; c < CURSOR_WIDTH; ++c) {
+            if (on_screen(left + c, top + r)) {
+                mouse.saved_pixels[r][c] = screen[(top + r) * SCREEN_W + left + c];
+            }
+        }
+    }
+
+    const CursorImage& image = selected_image();
+    for (int r = 0; r < CURSOR_HEIGHT; ++r) {
+        for (int c = 0; c < CURSOR_WIDTH; ++c) {
+            const std::uint8_t colour = image[r][c];
+            if (colour != CURSOR_TRANSPARENT && on_screen(left + c, top + r)) {
+                screen[(top + r) * SCREEN_W + left + c] = colour;
+            }
+        }
+    }
+}
+
+void restore_cursor_background()
+{
+    if (mouse.saved_valid == 0) {
+        return;
+    }
+    std::uint8_t* screen = platform::screen_memory();
+    const int left = mouse.saved_x;
+    const int top = mouse.saved_y;
+    for (int r = 0; r < CURSOR_HEIGHT; ++r) {
+        for (int c = 0; c < CURSOR_WIDTH; ++c) {
+            if (on_screen(left + c, top + r)) {
+                screen[(top + r) * SCREEN_W + left + c] = mouse.saved_pixels[r][c];
+            }
+        }
+    }
+}
+
+void hide_cursor()
+{
+    mouse.mouse_busy = 1;
+    mouse.cursor_shown = 0;
+    restore_cursor_background();
+    mouse.mouse_busy = 0;
+}
+
+void show_cursor()
+{
+    mouse.mouse_busy = 1;
+    mouse.cursor_shown = 1;
+    // The saved block belongs to a screen redrawn since: drop it.
+    mouse.saved_valid = 0;
+    std::uint16_t x = 0;
+    std::uint16_t y = 0;
+    std::uint16_t buttons = 0;
+    platform::mouse_get_position(x, y, buttons);
+    take_event(0, x, y);
+    mouse.mouse_busy = 0;
+}
+
+} // namespace kalonde
