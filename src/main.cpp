@@ -16,7 +16,7 @@ void print_usage(const char* program)
     std::printf("Usage: %s [C]\n"
                 "The disc-flipping game on a 10 x 10 board against the computer.\n"
                 "Run it from the folder that holds resource/.\n"
-                "  C            one of - . / 0-9: moves the camera back before play\n"
+                "  C            one of - . / 0-9: moves the camera back before play, 9 the furthest\n"
                 "  --help       shows this text\n"
                 "  --version    shows the version\n",
                 program);
@@ -26,18 +26,20 @@ void print_usage(const char* program)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            print_usage(argv[0]);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("kalonde %s\n", KALONDE_VERSION);
-            return 0;
-        }
+    // Only the first character of the command tail counts for the game, so
+    // the two options are recognised only as the whole first argument; any
+    // other tail ("-", "9", "-x", ...) goes to the game as it stands.
+    const char* tail = argc > 1 ? argv[1] : "";
+    if (std::strcmp(tail, "--help") == 0) {
+        print_usage(argv[0]);
+        return 0;
+    }
+    if (std::strcmp(tail, "--version") == 0) {
+        std::printf("kalonde %s\n", KALONDE_VERSION);
+        return 0;
     }
     try {
-        kalonde::start_up(argc > 1 ? argv[1] : "");
+        kalonde::start_up(tail);
     } catch (const platform::ProgramTerminated& end) {
         return end.code;
     }

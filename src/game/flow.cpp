@@ -68,6 +68,18 @@ bool finish_move()
     return false;
 }
 
+// The human's wait: polls until a panel button is pending or a click has
+// been registered. Only here and in the end-of-game wait does the program
+// stand waiting for the player.
+void wait_for_click_or_button()
+{
+    flow.awaiting_input = true;
+    while (mouse.PendingButton == BUTTON_NONE && mouse.click_flag == 0) {
+        platform::idle();
+    }
+    flow.awaiting_input = false;
+}
+
 } // namespace
 
 void run_game()
@@ -155,24 +167,20 @@ bool human_turn()
         return false;
     }
     mouse.click_flag = 0; // a click made before this turn is dropped
-    flow.awaiting_input = true;
     for (;;) {
+        wait_for_click_or_button();
         // The button comes first, so a click on new game or quit never reaches the board.
         if (mouse.PendingButton != BUTTON_NONE) {
             dispatch_button();
         }
-        if (mouse.click_flag != 0) {
-            mouse.click_flag = 0;
-            handle_level_buttons();
-            pick_square();
-            if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {
-                break;
-            }
-            continue;
+        mouse.click_flag = 0;
+        handle_level_buttons();
+        pick_square();
+        if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {
+            break;
         }
-        platform::idle();
+        // Not a legal square: nothing is shown, and the wait goes on.
     }
-    flow.awaiting_input = false;
     rules.move_column = picking.picked_column;
     rules.move_row = picking.picked_row;
     hide_cursor();
@@ -211,18 +219,17 @@ void end_of_game()
     // A drawn game shows the smiling face, like a win.
     mouse.CursorShape = rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN;
     show_cursor();
+    // Clicks on the board and the level buttons do nothing now.
     flow.awaiting_input = true;
-    for (;;) {
-        if (mouse.PendingButton != BUTTON_NONE) {
-            dispatch_button();
-        }
+    while (mouse.PendingButton == BUTTON_NONE) {
         platform::idle();
     }
+    flow.awaiting_input = false;
+    dispatch_button();
 }
 
 void dispatch_button()
 {
-    flow.awaiting_input = false;
     const std::uint16_t button = mouse.PendingButton;
     mouse.PendingButton = BUTTON_NONE;
     std::uint16_t& pressed = button == BUTTON_QUIT ? panel.quit_pressed : panel.new_game_pressed;

@@ -2,6 +2,7 @@
 // a one-level cut-off, passes as plies and the tick's tie-break bit.
 #pragma once
 
+#include "game/bitboard.h"
 #include "game/board.h"
 
 #include <cstdint>
@@ -17,27 +18,40 @@ inline constexpr int PROGRESS_X = 87;
 inline constexpr int PROGRESS_Y = 3;
 inline constexpr int PROGRESS_LENGTH = 216;
 
+// A position as the search holds it: the discs of each side as a mask and
+// the position's score, the sum of its ScoreBoard, kept up to date move by
+// move.
+struct SearchPosition {
+    bitboard::Mask human = 0;
+    bitboard::Mask computer = 0;
+    std::int16_t score = 0;
+};
+
 struct SearchFrame {
-    const ScoreBoard* parent_position = nullptr;
+    const SearchPosition* parent_position = nullptr;
     std::int16_t best_value = 0;
     std::int16_t column = 0;
     std::int16_t row = 0;
-    FlipCounts flips{};
-    ScoreBoard position{};
+    bitboard::Mask flips = 0;  // the discs turned by the move being tried
+    SearchPosition position{}; // this node's working copy of the position
 };
 
 struct ComputerPlayer {
     std::int16_t SearchLevel = DEFAULT_SEARCH_LEVEL;
     std::int16_t search_depth = 0;
     ScoreBoard root_score_board{};
+    SearchPosition root_position{}; // the ScoreBoard a search starts from, in its own form
     SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
     std::uint16_t progress_counting = 0;
     std::uint16_t progress_done = 0;
     std::uint16_t progress_total = 0;
+    std::int16_t move_gains[BOARD_CELLS]{}; // per square, for the last ply's moves
     std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
 };
 extern ComputerPlayer search;
 
+// The node searches, given the parent's position and the parent's frame (none
+// at the root, search_depth 0).
 std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame);
 std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame);
 bool human_has_move();

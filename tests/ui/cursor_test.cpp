@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 
 namespace {
 
@@ -125,14 +126,19 @@ Screen pattern_with_cursor(int shape, int x, int y)
 // Where the screen differs from what is expected, as a short report.
 std::string differences(const Screen& expected)
 {
-    std::string report;
+    std::ostringstream report;
     int count = 0;
     for (int i = 0; i < W * H; ++i) {
         if (ui_test::screen()[i] != expected[i] && ++count <= 5) {
-            report += "(" + std::to_string(i % W) + ", " + std::to_string(i / W) + ") ";
+            report << "(" << i % W << ", " << i / W << ") ";
         }
     }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ: " + report;
+    if (count == 0) {
+        return "";
+    }
+    std::ostringstream summary;
+    summary << count << " pixels differ: " << report.str();
+    return summary.str();
 }
 
 class Cursor : public ui_test::UiTest {

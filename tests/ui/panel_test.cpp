@@ -476,12 +476,15 @@ struct Box {
     int x0, x1, y0, y1;
 };
 
-// What each element of the panel covers, inclusive.
+// What each element of the panel covers, inclusive. A count is three 9-pixel
+// digits 10 pixels apart, so a one-pixel column between two digits stays
+// untouched.
 constexpr Box PANEL_BOXES[] = {
     {15, 54, 7, 18},    {15, 54, 22, 33},   {85, 87, 11, 33},   {178, 180, 11, 33}, {88, 177, 11, 12},
     {88, 177, 32, 33},  {121, 144, 10, 14}, {210, 212, 11, 33}, {303, 305, 11, 33}, {213, 302, 11, 12},
     {213, 302, 32, 33}, {239, 275, 10, 14}, {223, 243, 18, 28}, {271, 291, 18, 28}, {87, 302, 3, 5},
-    {132, 134, 19, 26}, {98, 126, 17, 28},  {138, 166, 17, 28}, {253, 261, 17, 28},
+    {132, 134, 19, 26}, {98, 106, 17, 28},  {108, 116, 17, 28}, {118, 126, 17, 28}, {138, 146, 17, 28},
+    {148, 156, 17, 28}, {158, 166, 17, 28}, {253, 261, 17, 28},
 };
 
 bool in_panel(int x, int y)

@@ -1,7 +1,12 @@
 // Board picking on hand-made projected grids.
 #include "ui_fixture.h"
 
+#include "render/geometry.h"
 #include "render/projection.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -155,6 +160,95 @@ TEST_F(Picking, ColumnLineSideAgainstASlantedLine)
         kalonde::mouse.mouse_x = static_cast<std::uint16_t>(c.x);
         kalonde::mouse.mouse_y = static_cast<std::uint16_t>(c.y);
         EXPECT_EQ(kalonde::column_line_side(100, 40), c.side) << c.x << ", " << c.y;
+    }
+}
+
+// ---- The board as the game shows it at rest ----------------------------------
+
+// The resting view after the fly-in: angles 0, 0 and 40 degrees, the camera
+// 1400 units back; the grid projected as a frame would project it.
+void project_rest_view()
+{
+    for (int a = 0; a < kalonde::ANGLE_TABLE_SIZE; ++a) {
+        const double radians = a * std::numbers::pi / 180.0;
+        view.cos_table[a] = static_cast<std::int32_t>(std::lround(std::cos(radians) * 65536.0));
+        view.sin_table[a] = static_cast<std::int32_t>(std::lround(std::sin(radians) * 65536.0));
+    }
+    kalonde::build_board_vertices();
+    view.angle_z = 0;
+    view.angle_y = 0;
+    view.angle_x = 40;
+    view.camera_x = 0;
+    view.camera_y = 0;
+    view.camera_z = -1400 * 65536;
+    kalonde::transform_board();
+    kalonde::project_board();
+    std::memcpy(view.projected_board, view.screen_vertices, sizeof view.projected_board);
+}
+
+class RestViewPicking : public Picking {
+protected:
+    void SetUp() override
+    {
+        Picking::SetUp();
+        project_rest_view();
+        kalonde::mouse.mouse_x = 0;
+        kalonde::mouse.mouse_y = 0;
+        kalonde::pick_square(); // fills the tables
+    }
+};
+
+TEST_F(RestViewPicking, RowLinesAreLevelAndTheBoardLiesOnTheScreen)
+{
+    for (int r = 0; r < GRID; ++r) {
+        for (int c = 0; c < GRID; ++c) {
+            EXPECT_EQ(view.projected_board[r * GRID + c].y >> 8, picking.row_y[r]) << "row " << r << " column " << c;
+        }
+    }
+    EXPECT_GT(picking.row_y[0], 33); // below the panel
+    EXPECT_LT(picking.row_y[10], 200);
+    EXPECT_GE(picking.bottom_x[0], 0);
+    EXPECT_LT(picking.bottom_x[10], 320);
+    EXPECT_LT(picking.bottom_x[0], picking.top_x[0]); // the near edge is the wider
+    EXPECT_GT(picking.bottom_x[10], picking.top_x[10]);
+}
+
+TEST_F(RestViewPicking, EverySquaresCentrePicksThatSquare)
+{
+    for (int row = 0; row < kalonde::BOARD_SIDE; ++row) {
+        for (int column = 0; column < kalonde::BOARD_SIDE; ++column) {
+            std::int64_t x = 0;
+            std::int64_t y = 0;
+            for (int r = row; r <= row + 1; ++r) {
+                for (int c = column; c <= column + 1; ++c) {
+                    x += view.projected_board[r * GRID + c].x;
+                    y += view.projected_board[r * GRID + c].y;
+                }
+            }
+            expect_picks({static_cast<int>(x / 4 / 256), static_cast<int>(y / 4 / 256), column, row});
+        }
+    }
+}
+
+TEST_F(RestViewPicking, EdgesOfTheBoard)
+{
+    const int top = picking.row_y[0];
+    const int bottom = picking.row_y[10];
+    const int middle = (picking.top_x[5] + picking.bottom_x[5]) / 2;
+    const PickCase cases[] = {
+        {(picking.top_x[5] + picking.top_x[6]) / 2, top, 5, 0},          // on the top edge
+        {(picking.bottom_x[5] + picking.bottom_x[6]) / 2, bottom, 5, 9}, // on the bottom edge: row 9
+        {middle, top - 1, -1, -1},                     // just above: nothing, row kept
+        {middle, bottom + 1, -1, -1},                  // just below
+        {picking.top_x[0], top, 0, 0},                 // on the left edge line
+        {picking.top_x[0] - 1, top, -1, 0},            // left of it: row set
+        {picking.top_x[10], top, 9, 0},                // on the right edge line
+        {picking.top_x[10] + 1, top, -1, 0},           // right of it
+        {picking.bottom_x[10] + 2, bottom, -1, 9},
+        {picking.bottom_x[0] - 2, bottom, -1, 9},
+    };
+    for (const PickCase& pc : cases) {
+        expect_picks(pc);
     }
 }
 

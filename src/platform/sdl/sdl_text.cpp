@@ -61,6 +61,22 @@ void print_text(const char* dos_text, TextStream stream)
     std::fflush(out);
 }
 
+namespace sdl {
+
+void report_problem(const char* what, const char* detail)
+{
+    if (!text.converter.at_line_start) {
+        std::fputc('\n', text.last_stream);
+        text.converter.at_line_start = true;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "kalonde: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    std::fflush(stderr);
+    text.last_stream = stderr;
+}
+
+} // namespace sdl
+
 void terminate(int code)
 {
     if (!text.converter.at_line_start) {

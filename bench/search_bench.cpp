@@ -1,0 +1,132 @@
+// The computer player's search on a fixed suite of positions (one a line in
+// bench/data/search_positions.txt, in kalonde-engine's input form: 100 cells,
+// level, tie-break bit; the level column is replaced by the benchmark's
+// level). The suite was drawn from seeded games of random legal moves, each
+// position taken after the human's move with the computer to move and at
+// least one legal computer move, spread from the first to the last moves of a
+// game.
+//
+// Each benchmark searches the whole suite once per iteration, for the game's
+// search ("fast") or the straightforward reference search ("reference"), and
+// reports:
+//   nodes_per_second  node searches entered per second over the suite,
+//   slowest_ms        the longest single search of the suite,
+//   slowest_line      its line in the positions file.
+// The reference at level 7 takes minutes; pick runs with --benchmark_filter,
+// e.g. --benchmark_filter='fast' or 'reference/level:5'.
+#include "frame/timer.h"
+#include "game/board.h"
+#include "game/search.h"
+#include "platform/headless/headless.h"
+#include "support/reference_search.h"
+#include "ui/mouse_cursor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kalonde;
+
+struct SuitePosition {
+    Board board{};
+    std::uint16_t tie_bit = 0;
+};
+
+std::vector<SuitePosition> load_suite()
+{
+    const std::string path = std::string(KALONDE_BENCH_DATA) + "/search_positions.txt";
+    std::ifstream file(path);
+    if (!file) {
+        throw std::runtime_error("cannot open " + path);
+    }
+    std::vector<SuitePosition> suite;
+    std::string cells;
+    int level = 0;
+    int bit = 0;
+    while (file >> cells >> level >> bit) {
+        if (cells.size() != BOARD_CELLS || (bit != 0 && bit != 1)) {
+            throw std::runtime_error("malformed line in " + path);
+        }
+        SuitePosition position;
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            if (cells[i] < '0' || cells[i] > '2') {
+                throw std::runtime_error("malformed cell in " + path);
+            }
+            position.board[i] = static_cast<std::uint8_t>(cells[i] - '0');
+        }
+        position.tie_bit = static_cast<std::uint16_t>(bit);
+        suite.push_back(position);
+    }
+    return suite;
+}
+
+const std::vector<SuitePosition>& suite()
+{
+    static const std::vector<SuitePosition> positions = load_suite();
+    return positions;
+}
+
+// One computer turn's search; returns the nodes it entered.
+std::uint64_t fast_search(const SuitePosition& position, int level)
+{
+    rules.board = position.board;
+    timer.TieBreakCounter = position.tie_bit;
+    search.SearchLevel = static_cast<std::int16_t>(level);
+    count_root_moves();
+    search.nodes = 0;
+    benchmark::DoNotOptimize(choose_computer_move());
+    return search.nodes;
+}
+
+std::uint64_t reference_search(const SuitePosition& position, int level)
+{
+    using test_support::reference;
+    rules.board = position.board;
+    timer.TieBreakCounter = position.tie_bit;
+    reference.SearchLevel = static_cast<std::int16_t>(level);
+    test_support::reference_count_root_moves();
+    reference.nodes = 0;
+    benchmark::DoNotOptimize(test_support::reference_choose_computer_move());
+    return reference.nodes;
+}
+
+template <std::uint64_t (*Search)(const SuitePosition&, int)>
+void search_suite(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    // No tick handler is installed, so the tie-break bit stays as set.
+    platform::headless::reset_machine();
+    mouse.PendingButton = BUTTON_NONE;
+    std::uint64_t nodes = 0;
+    double slowest = 0;
+    std::size_t slowest_line = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < suite().size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            nodes += Search(suite()[i], level);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            if (took.count() > slowest) {
+                slowest = took.count();
+                slowest_line = i + 1;
+            }
+        }
+    }
+    state.counters["nodes_per_second"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_line"] = static_cast<double>(slowest_line);
+    state.counters["positions"] = static_cast<double>(suite().size());
+}
+
+BENCHMARK(search_suite<fast_search>)->Name("search/fast")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(search_suite<reference_search>)->Name("search/reference")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,680 @@
+// The window backend: the 320 x 200 screen in a resizable SDL2 window, the
+// pointer as the mouse driver, the tick from the monotonic clock. Everything
+// the window system reports is gathered at polling points and handed to the
+// program there, on the main thread: due ticks first, then input, then a
+// request to close the window.
+#include "platform/common/colour_registers.h"
+#include "platform/common/letterbox.h"
+#include "platform/common/mouse_driver.h"
+#include "platform/common/tick_clock.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/window_logic.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+using sdl::Nanos;
+
+constexpr const char* WINDOW_TITLE = "Kalonde";
+constexpr int WINDOW_WIDTH = 960;
+constexpr int WINDOW_HEIGHT = 720;
+constexpr int WINDOW_MIN_WIDTH = 320;
+constexpr int WINDOW_MIN_HEIGHT = 240;
+constexpr int CLOSE_EXIT_CODE = 28;
+
+// At most about 70 pictures a second.
+constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
+// poll() reads the clock once in this many calls, and looks at the window
+// system when at least this much time has passed since it last did.
+constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
+constexpr Nanos POLL_SERVICE_INTERVAL = 4 * sdl::NANOS_PER_MILLI;
+constexpr int MAX_EVENTS_PER_PUMP = 64;
+
+void machine_tick_handler()
+{
+}
+
+Nanos monotonic_nanos()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<Nanos>(ts.tv_sec) * common::NANOS_PER_SECOND + static_cast<Nanos>(ts.tv_nsec);
+}
+
+struct Machine {
+    std::uint8_t screen[SCREEN_BYTES] = {};
+    common::ColourRegisters colours;
+    bool graphics_mode = false;
+
+    // The window system, started on first need.
+    bool video_ready = false;
+    bool video_failed = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* picture = nullptr;   // 320 x 200, the screen in colour
+    SDL_Texture* prescaled = nullptr; // the picture enlarged by a whole factor
+    int prescale = 0;                 // factor of prescaled; 0 when none
+    bool prescale_failed = false;     // render targets unusable: scale directly
+    int windowed_w = 0;               // window size before going fullscreen
+    int windowed_h = 0;
+    int max_texture_w = 0;
+    int max_texture_h = 0;
+
+    // Presentation.
+    sdl::ShownPicture shown;
+    bool must_present = false;   // the window needs drawing whatever changed
+    bool present_waiting = false; // a change held back by the rate limit
+    Nanos last_present = 0;
+    bool presented_once = false;
+    std::uint32_t argb[256] = {};
+    std::uint32_t pixels[SCREEN_BYTES] = {};
+
+    // Mouse driver.
+    bool mouse_present = false;
+    common::MouseDriver mouse;
+    sdl::InputQueue input;
+
+    // Tick.
+    TickHandler tick_vector = machine_tick_handler;
+    Nanos origin = 0;
+    bool clock_started = false;
+    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
+
+    bool close_requested = false;
+    CloseHandler close_handler = nullptr;
+
+    std::uint32_t poll_calls = 0;
+    Nanos last_service = 0;
+};
+
+Machine machine;
+
+// ---- Clock ---------------------------------------------------------------------
+
+// Time since the clock started, which is the first time anyone asks.
+Nanos elapsed()
+{
+    const Nanos t = monotonic_nanos();
+    if (!machine.clock_started) {
+        machine.origin = t;
+        machine.clock_started = true;
+    }
+    return t - machine.origin;
+}
+
+Nanos next_tick_time()
+{
+    return common::tick_due_nanos(machine.ticks + 1);
+}
+
+// ---- Window system ---------------------------------------------------------------
+
+bool start_video()
+{
+    if (machine.video_ready) {
+        return true;
+    }
+    if (machine.video_failed) {
+        return false;
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        machine.video_failed = true;
+        return false;
+    }
+    machine.video_ready = true;
+    return true;
+}
+
+void destroy_textures()
+{
+    if (machine.prescaled) {
+        SDL_DestroyTexture(machine.prescaled);
+        machine.prescaled = nullptr;
+    }
+    machine.prescale = 0;
+    if (machine.picture) {
+        SDL_DestroyTexture(machine.picture);
+        machine.picture = nullptr;
+    }
+}
+
+bool create_picture_texture()
+{
+    machine.picture = SDL_CreateTexture(machine.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        SCREEN_WIDTH, SCREEN_HEIGHT);
+    if (!machine.picture) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(machine.picture, SDL_ScaleModeNearest);
+    return true;
+}
+
+void destroy_renderer()
+{
+    destroy_textures();
+    if (machine.renderer) {
+        SDL_DestroyRenderer(machine.renderer);
+        machine.renderer = nullptr;
+    }
+}
+
+// A renderer with its picture texture: the accelerated one with vertical
+// sync where there is one, else the software renderer.
+bool create_renderer()
+{
+    const Uint32 tries[] = {SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC, SDL_RENDERER_SOFTWARE};
+    for (Uint32 flags : tries) {
+        machine.renderer = SDL_CreateRenderer(machine.window, -1, flags);
+        if (machine.renderer && create_picture_texture()) {
+            SDL_RendererInfo info{};
+            machine.prescale_failed = true;
+            machine.max_texture_w = machine.max_texture_h = 0;
+            if (SDL_GetRendererInfo(machine.renderer, &info) == 0) {
+                machine.prescale_failed = (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0;
+                machine.max_texture_w = info.max_texture_width;
+                machine.max_texture_h = info.max_texture_height;
+            }
+            return true;
+        }
+        destroy_renderer();
+    }
+    return false;
+}
+
+void close_window()
+{
+    destroy_renderer();
+    if (machine.window) {
+        SDL_DestroyWindow(machine.window);
+        machine.window = nullptr;
+    }
+    machine.shown.valid = false;
+    machine.presented_once = false;
+    machine.present_waiting = false;
+    machine.must_present = false;
+}
+
+// Without a window the program cannot be seen or played: it is told as if
+// the user had closed the window, so it ends through its normal exit.
+void window_failed(const char* what)
+{
+    sdl::report_problem(what, SDL_GetError());
+    close_window();
+    machine.close_requested = true;
+}
+
+void open_window()
+{
+    if (machine.window) {
+        return;
+    }
+    if (!start_video()) {
+        sdl::report_problem("cannot start the window system", SDL_GetError());
+        machine.close_requested = true;
+        return;
+    }
+    machine.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+                                      WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+    if (!machine.window) {
+        window_failed("cannot open the window");
+        return;
+    }
+    SDL_SetWindowMinimumSize(machine.window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+    if (!create_renderer()) {
+        window_failed("cannot draw in the window");
+        return;
+    }
+    // The program draws its own pointer.
+    SDL_ShowCursor(SDL_DISABLE);
+    // Black at once, rather than whatever the window system left there.
+    SDL_SetRenderDrawColor(machine.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(machine.renderer);
+    SDL_RenderPresent(machine.renderer);
+    machine.must_present = true;
+}
+
+void toggle_fullscreen()
+{
+    if (!machine.window) {
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(machine.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+        SDL_GetWindowSize(machine.window, &machine.windowed_w, &machine.windowed_h);
+        SDL_SetWindowFullscreen(machine.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        SDL_SetWindowFullscreen(machine.window, 0);
+        // Without a window manager nobody reports the window's size back,
+        // and the window system keeps the fullscreen size: give the old one.
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(machine.window, &w, &h);
+        if (machine.windowed_w > 0 && (w != machine.windowed_w || h != machine.windowed_h)) {
+            SDL_SetWindowSize(machine.window, machine.windowed_w, machine.windowed_h);
+        }
+    }
+    machine.must_present = true;
+}
+
+// ---- Presentation ------------------------------------------------------------------
+
+// The enlarged texture for a destination of the given size; none when render
+// targets cannot be used, and the picture is then scaled directly.
+SDL_Texture* prescaled_texture(int dest_w, int dest_h)
+{
+    if (machine.prescale_failed) {
+        return nullptr;
+    }
+    const int k = sdl::prescale_factor(dest_w, dest_h, machine.max_texture_w, machine.max_texture_h);
+    if (machine.prescaled && machine.prescale == k) {
+        return machine.prescaled;
+    }
+    if (machine.prescaled) {
+        SDL_DestroyTexture(machine.prescaled);
+        machine.prescaled = nullptr;
+        machine.prescale = 0;
+    }
+    machine.prescaled = SDL_CreateTexture(machine.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          SCREEN_WIDTH * k, SCREEN_HEIGHT * k);
+    if (!machine.prescaled) {
+        machine.prescale_failed = true;
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(machine.prescaled, SDL_ScaleModeLinear);
+    machine.prescale = k;
+    return machine.prescaled;
+}
+
+void draw_window()
+{
+    sdl::build_argb_table(machine.colours.rgb, machine.argb);
+    for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
+        machine.pixels[i] = machine.argb[machine.screen[i]];
+    }
+    SDL_UpdateTexture(machine.picture, nullptr, machine.pixels, SCREEN_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
+
+    int out_w = 0;
+    int out_h = 0;
+    if (SDL_GetRendererOutputSize(machine.renderer, &out_w, &out_h) != 0) {
+        SDL_GetWindowSize(machine.window, &out_w, &out_h);
+    }
+    const common::Rect box = common::letterbox(out_w, out_h);
+    const SDL_Rect dest{box.x, box.y, box.w, box.h};
+
+    SDL_Texture* source = machine.picture;
+    if (SDL_Texture* big = prescaled_texture(box.w, box.h)) {
+        if (SDL_SetRenderTarget(machine.renderer, big) == 0 &&
+            SDL_RenderCopy(machine.renderer, machine.picture, nullptr, nullptr) == 0) {
+            source = big;
+        }
+        SDL_SetRenderTarget(machine.renderer, nullptr);
+    }
+    SDL_SetRenderDrawColor(machine.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(machine.renderer);
+    SDL_RenderCopy(machine.renderer, source, nullptr, &dest);
+    SDL_RenderPresent(machine.renderer);
+}
+
+bool window_visible()
+{
+    const Uint32 flags = SDL_GetWindowFlags(machine.window);
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
+// Shows the screen when it changed since it was last shown (or the window
+// needs drawing), at most PRESENT_INTERVAL apart. A change held back by that
+// limit is remembered in present_waiting.
+void present_if_changed(Nanos now)
+{
+    machine.present_waiting = false;
+    if (!machine.graphics_mode || !machine.renderer) {
+        return;
+    }
+    if (!window_visible()) {
+        // Nothing to see; drawn again when the window comes back.
+        return;
+    }
+    if (!machine.must_present && !machine.shown.differs(machine.screen, machine.colours.rgb)) {
+        return;
+    }
+    if (machine.presented_once && now - machine.last_present < PRESENT_INTERVAL) {
+        machine.present_waiting = true;
+        return;
+    }
+    machine.shown.take(machine.screen, machine.colours.rgb);
+    machine.must_present = false;
+    draw_window();
+    // Measured after drawing, so a present that waited for the display
+    // counts in the interval.
+    machine.last_present = elapsed();
+    machine.presented_once = true;
+}
+
+// ---- Events ------------------------------------------------------------------------
+
+void queue_pointer(sdl::InputKind kind, int x, int y, bool left_down)
+{
+    if (!machine.mouse_present || !machine.window) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(machine.window, &w, &h);
+    const sdl::DriverPoint p = sdl::window_to_driver_point(x, y, w, h);
+    machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
+}
+
+void take_window_event(const SDL_WindowEvent& e)
+{
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        machine.close_requested = true;
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        machine.must_present = true;
+        break;
+    default:
+        // Focus, the pointer entering or leaving, minimising: nothing to do.
+        break;
+    }
+}
+
+void take_event(const SDL_Event& e)
+{
+    switch (e.type) {
+    case SDL_QUIT:
+        machine.close_requested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        take_window_event(e.window);
+        break;
+    case SDL_KEYDOWN:
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT) != 0 && e.key.repeat == 0) {
+            toggle_fullscreen();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        queue_pointer(sdl::InputKind::Move, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            queue_pointer(sdl::InputKind::Press, e.button.x, e.button.y, true);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            queue_pointer(sdl::InputKind::Release, e.button.x, e.button.y, false);
+        }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        machine.must_present = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is lost with the device: make them again.
+        if (machine.renderer) {
+            destroy_textures();
+            machine.prescale_failed = false;
+            if (!create_picture_texture()) {
+                window_failed("cannot draw in the window");
+                break;
+            }
+        }
+        machine.must_present = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Takes everything the window system has for us, without waiting.
+void pump_events()
+{
+    if (!machine.video_ready) {
+        return;
+    }
+    SDL_PumpEvents();
+    SDL_Event events[MAX_EVENTS_PER_PUMP];
+    for (;;) {
+        const int n = SDL_PeepEvents(events, MAX_EVENTS_PER_PUMP, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (int i = 0; i < n; ++i) {
+            take_event(events[i]);
+        }
+        if (n < MAX_EVENTS_PER_PUMP) {
+            break;
+        }
+    }
+}
+
+// Sleeps until the given moment or until the window system has an event.
+void wait_until(Nanos moment)
+{
+    const int ms = sdl::millis_until(elapsed(), moment);
+    if (ms <= 0) {
+        return;
+    }
+    if (machine.video_ready) {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, ms) == 1) {
+            take_event(e);
+        }
+        return;
+    }
+    const Nanos ns = static_cast<Nanos>(ms) * sdl::NANOS_PER_MILLI;
+    timespec ts{static_cast<time_t>(ns / common::NANOS_PER_SECOND),
+                static_cast<long>(ns % common::NANOS_PER_SECOND)};
+    nanosleep(&ts, nullptr);
+}
+
+bool anything_due(Nanos now)
+{
+    return next_tick_time() <= now || !machine.input.empty() || machine.close_requested;
+}
+
+// Ticks first, in time order, then the input, then a window close. Each
+// item is taken off before its handler runs, so a handler that does not
+// return leaves the machine consistent.
+void deliver_due(Nanos now)
+{
+    while (next_tick_time() <= now) {
+        ++machine.ticks;
+        machine.tick_vector();
+    }
+    sdl::InputEvent e{};
+    while (machine.input.pop(e)) {
+        machine.mouse.buttons = e.buttons;
+        switch (e.kind) {
+        case sdl::InputKind::Move:
+            machine.mouse.deliver(MOUSE_MOVED, e.x, e.y);
+            break;
+        case sdl::InputKind::Press:
+            machine.mouse.deliver(MOUSE_LEFT_PRESSED, e.x, e.y);
+            break;
+        case sdl::InputKind::Release:
+            break; // not an event the program can ask for
+        }
+    }
+    if (machine.close_requested) {
+        machine.close_requested = false;
+        if (machine.close_handler) {
+            machine.close_handler();
+        } else {
+            terminate(CLOSE_EXIT_CODE);
+        }
+    }
+}
+
+} // namespace
+
+// ---- Screen and video modes --------------------------------------------------------
+
+std::uint8_t* screen_memory()
+{
+    return machine.screen;
+}
+
+void set_graphics_mode()
+{
+    std::memset(machine.screen, 0, sizeof machine.screen);
+    machine.colours.load_defaults();
+    machine.graphics_mode = true;
+    open_window();
+    machine.must_present = true;
+}
+
+void set_text_mode()
+{
+    machine.graphics_mode = false;
+    close_window();
+    machine.input.clear();
+}
+
+void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
+{
+    machine.colours.load(rgb);
+}
+
+void write_colour_index(std::uint8_t index)
+{
+    machine.colours.write_index(index);
+}
+
+void write_colour_data(std::uint8_t value)
+{
+    machine.colours.write_data(value);
+}
+
+// ---- Mouse driver ------------------------------------------------------------------
+
+bool mouse_reset()
+{
+    if (!start_video()) {
+        machine.mouse_present = false;
+        return false;
+    }
+    machine.mouse_present = true;
+    machine.mouse.reset();
+    machine.input.clear();
+    return true;
+}
+
+void mouse_hide_driver_cursor()
+{
+    if (machine.video_ready) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+}
+
+void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_x_range(min, max);
+}
+
+void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_y_range(min, max);
+}
+
+// Moves the driver's position only; the desktop pointer stays where it is
+// until it next moves over the window.
+void mouse_set_position(std::uint16_t x, std::uint16_t y)
+{
+    machine.mouse.set_position(x, y);
+}
+
+void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
+{
+    machine.mouse.install(mask, callback);
+}
+
+void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
+{
+    x = machine.mouse.x;
+    y = machine.mouse.y;
+    buttons = machine.mouse.buttons;
+}
+
+// ---- Tick ------------------------------------------------------------------------
+
+TickHandler get_tick_vector()
+{
+    elapsed(); // the tick runs from the moment the program first looks at it
+    return machine.tick_vector;
+}
+
+void set_tick_vector(TickHandler handler)
+{
+    elapsed();
+    machine.tick_vector = handler ? handler : machine_tick_handler;
+}
+
+// ---- Waiting -------------------------------------------------------------------------
+
+void idle()
+{
+    pump_events();
+    Nanos now = elapsed();
+    present_if_changed(now);
+    if (!anything_due(now)) {
+        Nanos wake = next_tick_time();
+        if (machine.present_waiting && machine.last_present + PRESENT_INTERVAL < wake) {
+            wake = machine.last_present + PRESENT_INTERVAL;
+        }
+        wait_until(wake);
+        pump_events();
+        now = elapsed();
+        if (machine.present_waiting) {
+            present_if_changed(now);
+        }
+    }
+    deliver_due(now);
+}
+
+void poll()
+{
+    if (++machine.poll_calls < POLL_CALLS_PER_CLOCK_READ) {
+        return;
+    }
+    machine.poll_calls = 0;
+    const Nanos now = elapsed();
+    if (now - machine.last_service < POLL_SERVICE_INTERVAL) {
+        return;
+    }
+    machine.last_service = now;
+    pump_events();
+    deliver_due(now);
+    present_if_changed(now);
+}
+
+// ---- Window events -------------------------------------------------------------------
+
+void set_close_handler(CloseHandler handler)
+{
+    machine.close_handler = handler;
+}
+
+namespace sdl {
+
+void shut_down()
+{
+    close_window();
+    if (machine.video_ready) {
+        SDL_Quit();
+        machine.video_ready = false;
+    }
+}
+
+} // namespace sdl
+} // namespace platform

@@ -1,0 +1,492 @@
+// The game flow driven on the headless machine: the fly-in and the camera
+// option, the two turns, passes, the end of a game and the two panel buttons.
+// A script runs at every polling point, clicks where the player would, and
+// watches what the flow does.
+#include "game_fixture.h"
+
+#include "frame/startup.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "render/projection.h"
+
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace kalonde;
+using game_test::board_with;
+
+constexpr std::uint8_t C = ComputerDisc;
+constexpr std::uint8_t H = HumanDisc;
+constexpr std::int32_t ONE = 65536;
+constexpr std::uint64_t TICK_LIMIT = 3000; // a script that never stops fails here
+
+// Thrown by a script to end a run once it has seen enough.
+struct Stop {};
+
+enum class Ended { Stopped, Restarted, Terminated };
+
+std::function<void(bool)> script;
+bool awaiting_outside_a_wait = false;
+
+void run_script(bool blocking)
+{
+    // The flow stands waiting for the player only in the human's wait and the
+    // end-of-game wait, always with the cursor shown.
+    if (flow.awaiting_input &&
+        (!blocking || mouse.cursor_shown != 1 || (flow.phase != Phase::Human && flow.phase != Phase::Over))) {
+        awaiting_outside_a_wait = true;
+    }
+    if (platform::headless::ticks_delivered() > TICK_LIMIT) {
+        ADD_FAILURE() << "the script did not finish; phase " << phase_name(flow.phase);
+        throw Stop{};
+    }
+    script(blocking);
+}
+
+bool waiting_for(Phase phase)
+{
+    return flow.awaiting_input && flow.phase == phase;
+}
+
+// A left press at screen pixel (x, y), delivered at this polling point.
+void press_at(int x, int y)
+{
+    platform::headless::push_mouse_event(platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED,
+                                         static_cast<std::uint16_t>(2 * x), static_cast<std::uint16_t>(y));
+}
+
+// The screen position of a square's centre in the last frame shown.
+std::pair<int, int> square_centre(int row, int column)
+{
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    for (int r = row; r <= row + 1; ++r) {
+        for (int c = column; c <= column + 1; ++c) {
+            x += view.projected_board[r * GRID_SIZE + c].x;
+            y += view.projected_board[r * GRID_SIZE + c].y;
+        }
+    }
+    return {static_cast<int>(x / 4 / 256), static_cast<int>(y / 4 / 256)};
+}
+
+void press_square(int row, int column)
+{
+    const auto [x, y] = square_centre(row, column);
+    press_at(x, y);
+}
+
+// The cursor image is on the screen at the mouse position.
+bool cursor_shows(int shape)
+{
+    const std::uint8_t* screen = platform::screen_memory();
+    for (int r = 0; r < CURSOR_HEIGHT; ++r) {
+        for (int c = 0; c < CURSOR_WIDTH; ++c) {
+            const int x = mouse.mouse_x + c;
+            const int y = mouse.mouse_y + r;
+            const std::uint8_t v = CursorImages[shape][r][c];
+            if (v != CURSOR_TRANSPARENT && x < platform::SCREEN_WIDTH && y < platform::SCREEN_HEIGHT &&
+                screen[y * platform::SCREEN_WIDTH + x] != v) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::uint8_t screen_pixel(int x, int y)
+{
+    return platform::screen_memory()[y * platform::SCREEN_WIDTH + x];
+}
+
+// Panel colours at full brightness: code 2 is 245, code 6 is 249. The
+// buttons' top-left pixel is code 6 raised and code 2 pressed.
+constexpr std::uint8_t PRESSED_CORNER = 245;
+constexpr std::uint8_t RAISED_CORNER = 249;
+
+// A new-game or quit press followed by the pressed look, as the player sees it.
+struct PressedLook {
+    bool seen = false;
+    bool cursor_hidden = true;
+    bool corner_pressed = true;
+    std::uint64_t first_tick = 0;
+    std::uint64_t last_tick = 0;
+
+    void watch(bool pressed, int corner_x, int corner_y)
+    {
+        if (!pressed) {
+            return;
+        }
+        const std::uint64_t now = platform::headless::ticks_delivered();
+        if (!seen) {
+            first_tick = now;
+        }
+        seen = true;
+        last_tick = now;
+        cursor_hidden = cursor_hidden && mouse.cursor_shown == 0;
+        corner_pressed = corner_pressed && screen_pixel(corner_x, corner_y) == PRESSED_CORNER;
+    }
+};
+
+class FlowTest : public game_test::GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        game_test::prepare_scene();
+        set_up_mouse();
+        startup.command_tail = "";
+        awaiting_outside_a_wait = false;
+    }
+
+    // Runs the flow from the restart point under the script until the script
+    // stops it, a new game unwinds it or the program ends.
+    Ended play(std::function<void(bool)> steps)
+    {
+        script = std::move(steps);
+        platform::headless::set_polling_hook(run_script);
+        Ended ended = Ended::Stopped;
+        try {
+            run_game();
+        } catch (const Stop&) {
+            ended = Ended::Stopped;
+        } catch (const RestartGame&) {
+            ended = Ended::Restarted;
+        } catch (const platform::ProgramTerminated& end) {
+            exit_code = end.code;
+            ended = Ended::Terminated;
+        }
+        platform::headless::set_polling_hook(nullptr);
+        EXPECT_FALSE(awaiting_outside_a_wait);
+        return ended;
+    }
+
+    int exit_code = -1;
+};
+
+TEST_F(FlowTest, FlyInThenTheCameraMoveOfTheCommandLine)
+{
+    struct Case {
+        const char* tail;
+        int zoom_frames;
+    } cases[] = {
+        {"", 0}, {"9", 13}, {"-", 1}, {"0", 4}, {"/x", 3}, {"A", 0}, {" 9", 0}, {",", 0}, {":", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "command tail \"" << c.tail << "\"");
+        SetUp();
+        startup.command_tail = c.tail;
+        std::vector<int> brightness;  // per frame drawn
+        std::vector<int> intro_frame; // after each frame drawn
+        std::uint64_t last_tick = ~std::uint64_t{0};
+        const Ended ended = play([&](bool blocking) {
+            if (flow.phase == Phase::Intro && blocking && platform::headless::ticks_delivered() != last_tick) {
+                // Each frame is followed by one wait of one tick.
+                last_tick = platform::headless::ticks_delivered();
+                brightness.push_back(panel.panel_brightness);
+                intro_frame.push_back(flow.intro_frame);
+                if (brightness.size() == 10) {
+                    press_at(30, 28); // quit, while the cursor is hidden: lost
+                }
+            }
+            if (waiting_for(Phase::Human)) {
+                throw Stop{};
+            }
+        });
+        ASSERT_EQ(ended, Ended::Stopped);
+        EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
+        EXPECT_EQ(mouse.mouse_y, 28); // the press did arrive
+        ASSERT_EQ(brightness.size(), static_cast<std::size_t>(INTRO_FRAMES + c.zoom_frames));
+        for (int k = 0; k < INTRO_FRAMES; ++k) {
+            EXPECT_EQ(brightness[k], -50 + k) << "fly-in frame " << k;
+            EXPECT_EQ(intro_frame[k], k + 1) << "fly-in frame " << k;
+        }
+        for (std::size_t k = INTRO_FRAMES; k < brightness.size(); ++k) {
+            EXPECT_EQ(brightness[k], 0);
+            EXPECT_EQ(intro_frame[k], INTRO_FRAMES);
+        }
+
+        // The view keeps the values of the last frame drawn.
+        const int steps = c.zoom_frames == 0 ? 0 : c.zoom_frames - 1;
+        EXPECT_EQ(view.angle_z, 0);
+        EXPECT_EQ(view.angle_y, 0);
+        EXPECT_EQ(view.angle_x, 40 + 4 * steps);
+        EXPECT_EQ(view.camera_x, 0);
+        EXPECT_EQ(view.camera_y, -10 * steps * ONE);
+        EXPECT_EQ(view.camera_z, (-1400 - 40 * steps) * ONE);
+        EXPECT_EQ(flow.light_offset, -60 * steps);
+        EXPECT_EQ(mouse.cursor_shown, 1);
+        EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
+    }
+}
+
+TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
+{
+    int step = 0;
+    std::vector<Phase> phases;
+    std::uint64_t thinking_from = 0;
+    std::uint64_t computer_from = 0;
+    bool computer_disc_while_thinking = false;
+    Board after_illegal_clicks{};
+    const Ended ended = play([&](bool blocking) {
+        if (phases.empty() || phases.back() != flow.phase) {
+            phases.push_back(flow.phase);
+            if (flow.phase == Phase::Thinking) {
+                thinking_from = platform::headless::ticks_delivered();
+            } else if (flow.phase == Phase::Computer) {
+                computer_from = platform::headless::ticks_delivered();
+            }
+        }
+        if (flow.phase == Phase::Thinking && rules.computer_count != 1) {
+            computer_disc_while_thinking = true;
+        }
+        switch (step) {
+        case 0:
+        case 1: // two clicks on the level-down button: level 1
+            if (waiting_for(Phase::Human) && search.SearchLevel == DEFAULT_SEARCH_LEVEL - step) {
+                press_at(233, 23);
+                ++step;
+            }
+            break;
+        case 2: // an occupied square, then a place off the board: both ignored
+            if (waiting_for(Phase::Human) && search.SearchLevel == 1) {
+                press_square(4, 4);
+                ++step;
+            }
+            break;
+        case 3:
+            if (waiting_for(Phase::Human)) {
+                press_at(2, 2);
+                ++step;
+            }
+            break;
+        case 4: // the legal opening at row 3, column 5
+            if (waiting_for(Phase::Human)) {
+                after_illegal_clicks = rules.board;
+                press_square(3, 5);
+                ++step;
+            }
+            break;
+        case 5: // a click on level + while the computer thinks: registered, then dropped
+            if (flow.phase == Phase::Thinking && blocking) {
+                press_at(280, 23);
+                EXPECT_EQ(mouse.click_flag, 0);
+                ++step;
+            }
+            break;
+        case 6:
+            if (flow.phase == Phase::Thinking && mouse.click_flag == 1) {
+                ++step;
+            }
+            break;
+        case 7:
+            if (waiting_for(Phase::Human)) {
+                throw Stop{};
+            }
+            break;
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(step, 7);
+    EXPECT_EQ(after_illegal_clicks, StartingBoard);
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Intro, Phase::Human, Phase::Thinking, Phase::Computer, Phase::Human}));
+    // The level-1 search is instant, so the turn lasts exactly its minimum.
+    EXPECT_EQ(computer_from - thinking_from, THINK_MIN_TICKS);
+    EXPECT_FALSE(computer_disc_while_thinking);
+
+    EXPECT_EQ(rules.board[35], H);
+    EXPECT_EQ(rules.human_count, 3);
+    EXPECT_EQ(rules.computer_count, 3);
+    EXPECT_EQ(search.SearchLevel, 1);
+    EXPECT_EQ(mouse.click_flag, 0);
+    EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
+}
+
+TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
+{
+    // Neither side can move, empty squares remain and both have discs: the
+    // game is not over, and the two turns keep passing.
+    bool placed = false;
+    std::vector<std::pair<Phase, std::uint64_t>> phases;
+    bool pass_picture = true;
+    bool arrow_otherwise = true;
+    PressedLook look;
+    const Ended ended = play([&](bool blocking) {
+        if (!placed && flow.phase == Phase::Intro) {
+            rules.board = board_with({{0, 0, H}, {9, 9, C}});
+            placed = true;
+        }
+        // The phases as the waits see them, with the tick each began at.
+        if (blocking && (phases.empty() || phases.back().first != flow.phase)) {
+            phases.emplace_back(flow.phase, platform::headless::ticks_delivered());
+        }
+        if (blocking && flow.phase == Phase::Pass) {
+            pass_picture = pass_picture && mouse.CursorShape == CURSOR_PASS && cursor_shows(CURSOR_PASS);
+        }
+        if (blocking && flow.phase == Phase::Thinking) {
+            arrow_otherwise = arrow_otherwise && mouse.CursorShape == CURSOR_ARROW && cursor_shows(CURSOR_ARROW);
+        }
+        look.watch(panel.new_game_pressed != 0, BUTTON_X, NEW_GAME_BUTTON_Y);
+        // New game during the computer's pass picture.
+        if (phases.size() == 4 && blocking && mouse.PendingButton == BUTTON_NONE) {
+            press_at(30, 10);
+        }
+    });
+    ASSERT_EQ(ended, Ended::Restarted);
+    // The human's turn waits only for the pressed look of new game, which the
+    // next search of the human's moves acts on.
+    const Phase expected[] = {Phase::Intro, Phase::Pass, Phase::Thinking, Phase::Pass, Phase::Human};
+    const std::uint64_t lasts[] = {INTRO_FRAMES, PASS_TICKS, THINK_MIN_TICKS, PASS_TICKS};
+    ASSERT_EQ(phases.size(), std::size(expected));
+    for (std::size_t i = 0; i < phases.size(); ++i) {
+        EXPECT_EQ(phases[i].first, expected[i]) << "phase " << i;
+        if (i + 1 < phases.size()) {
+            EXPECT_EQ(phases[i + 1].second - phases[i].second, lasts[i]) << "phase " << i;
+        }
+    }
+    EXPECT_TRUE(pass_picture);
+    EXPECT_TRUE(arrow_otherwise);
+    // Acted on in the human's search: pressed for three ticks, cursor hidden.
+    EXPECT_TRUE(look.seen);
+    EXPECT_TRUE(look.cursor_hidden);
+    EXPECT_TRUE(look.corner_pressed);
+    EXPECT_EQ(look.last_tick - look.first_tick + 1, PRESS_TICKS);
+}
+
+TEST_F(FlowTest, NewGameWhileTheComputerThinksStartsOverAtOnce)
+{
+    int step = 0;
+    PressedLook look;
+    Board before_search{};
+    // Every poll a polling point, so that the script runs inside the search.
+    platform::headless::set_poll_cost(1, 1000);
+    const Ended first = play([&](bool blocking) {
+        look.watch(panel.new_game_pressed != 0, BUTTON_X, NEW_GAME_BUTTON_Y);
+        if (step == 0 && waiting_for(Phase::Human)) {
+            press_at(280, 23); // level 4
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Human) && search.SearchLevel == 4) {
+            press_square(3, 5);
+            ++step;
+        } else if (step == 2 && flow.phase == Phase::Thinking && !blocking) {
+            // Inside the search: acted on at its next human-side node.
+            before_search = rules.board;
+            press_at(30, 10);
+            ++step;
+        }
+        if (step == 3 && flow.phase == Phase::Computer) {
+            ADD_FAILURE() << "the computer moved after new game was pressed";
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(first, Ended::Restarted);
+    EXPECT_EQ(step, 3);
+    EXPECT_EQ(rules.board, before_search);
+    EXPECT_TRUE(look.seen);
+    EXPECT_TRUE(look.cursor_hidden);
+    EXPECT_TRUE(look.corner_pressed);
+    EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
+
+    // The new game: reset, fly-in and the camera option again, level 3.
+    startup.command_tail = "9";
+    int intro_frames = 0;
+    const Ended second = play([&](bool blocking) {
+        intro_frames += flow.phase == Phase::Intro && blocking ? 1 : 0;
+        if (waiting_for(Phase::Human)) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(second, Ended::Stopped);
+    EXPECT_EQ(intro_frames, INTRO_FRAMES + 13);
+    EXPECT_EQ(view.angle_x, 88);
+    EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL);
+    EXPECT_EQ(rules.board, StartingBoard);
+    EXPECT_EQ(rules.human_count, 2);
+    EXPECT_EQ(rules.computer_count, 2);
+    EXPECT_EQ(panel.new_game_pressed, 0);
+    EXPECT_EQ(screen_pixel(BUTTON_X, NEW_GAME_BUTTON_Y), RAISED_CORNER);
+}
+
+// A board of 99 discs, 48 human and 51 computer, whose last square (9, 9)
+// the human takes by turning (9, 8): a full board at 50 all.
+Board drawn_in_one_move()
+{
+    Board board{};
+    board[97] = H;
+    board[98] = C;
+    board[89] = H;
+    board[88] = H;
+    int humans = 45;
+    for (int i = 0; i < 88; ++i) {
+        board[i] = humans-- > 0 ? H : C;
+    }
+    board[90] = board[91] = board[92] = board[93] = board[94] = board[95] = board[96] = C;
+    return board;
+}
+
+TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
+{
+    struct Case {
+        const char* name;
+        Board board;
+        int row, column;
+        std::uint16_t face;
+        std::uint16_t humans, computers;
+    } cases[] = {
+        {"a drawn game smiles", drawn_in_one_move(), 9, 9, CURSOR_SMILE, 50, 50},
+        // The computer answers (5, 4) and takes every human disc.
+        {"a lost game frowns", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), 5, 3, CURSOR_FROWN, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int step = 0;
+        bool placed = false;
+        bool face_shown = false;
+        Board final_board{};
+        PressedLook look;
+        const Ended ended = play([&](bool) {
+            if (!placed && flow.phase == Phase::Intro) {
+                rules.board = c.board;
+                placed = true;
+            }
+            look.watch(panel.quit_pressed != 0, BUTTON_X, QUIT_BUTTON_Y);
+            if (step == 0 && waiting_for(Phase::Human)) {
+                press_square(c.row, c.column);
+                ++step;
+            } else if (step == 1 && waiting_for(Phase::Over)) {
+                face_shown = mouse.CursorShape == c.face && cursor_shows(c.face);
+                final_board = rules.board;
+                press_at(280, 23); // the level buttons no longer act
+                ++step;
+            } else if (step == 2 && waiting_for(Phase::Over)) {
+                press_square(2, 2); // nor does the board
+                ++step;
+            } else if (step == 3 && waiting_for(Phase::Over)) {
+                EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL);
+                EXPECT_EQ(rules.board, final_board);
+                press_at(54, 33); // quit
+                ++step;
+            }
+        });
+        ASSERT_EQ(ended, Ended::Terminated);
+        EXPECT_EQ(step, 4);
+        EXPECT_TRUE(face_shown);
+        EXPECT_EQ(rules.human_count, c.humans);
+        EXPECT_EQ(rules.computer_count, c.computers);
+        EXPECT_EQ(game_is_over(), 1);
+        EXPECT_TRUE(look.seen);
+        EXPECT_TRUE(look.cursor_hidden);
+        EXPECT_TRUE(look.corner_pressed);
+        EXPECT_EQ(look.last_tick - look.first_tick + 1, PRESS_TICKS);
+        EXPECT_EQ(exit_code, EXIT_CODE);
+        EXPECT_FALSE(platform::headless::in_graphics_mode());
+        EXPECT_NE(platform::headless::printed_output().find("**KALONDE**"), std::string::npos);
+    }
+}
+
+} // namespace

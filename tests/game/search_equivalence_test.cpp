@@ -1,0 +1,249 @@
+// The game's fast search against the straightforward reference search: on
+// positions from seeded random games, both must record the same move and
+// flips, return the same value and enter the same number of nodes, with the
+// tie-break bit held at 0 and at 1, and also when ticks change the bit while
+// they run.
+#include "game_fixture.h"
+
+#include "platform/headless/headless.h"
+#include "support/reference_search.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace kalonde;
+using test_support::reference;
+
+struct Outcome {
+    int row, column, value;
+    FlipCounts flips;
+    std::uint64_t nodes;
+    std::uint16_t progress_done;
+};
+
+bool operator==(const Outcome& a, const Outcome& b)
+{
+    return a.row == b.row && a.column == b.column && a.value == b.value && a.flips == b.flips &&
+           a.nodes == b.nodes && a.progress_done == b.progress_done;
+}
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << "move (" << o.row << ", " << o.column << ") value " << o.value << " nodes " << o.nodes << " flips";
+    for (std::int16_t count : o.flips) {
+        out << ' ' << count;
+    }
+    return out << " root moves " << o.progress_done;
+}
+
+std::uint16_t held_bit = 0;
+
+void hold_tie_bit()
+{
+    timer.TieBreakCounter = held_bit;
+}
+
+// Plays side's legal move number k (in index order) on the board; returns
+// the number of the side's legal moves.
+int play_legal_move(Side side, int k)
+{
+    ScoreBoard position{};
+    build_score_board(position);
+    int moves = 0;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        if (position[i] != 0) {
+            continue;
+        }
+        const FlipCounts flips = scan_move(position, i % BOARD_SIDE, i / BOARD_SIDE, side);
+        if (flips == FlipCounts{}) {
+            continue;
+        }
+        if (moves++ == k) {
+            const std::uint8_t code = side == Side::Human ? HumanDisc : ComputerDisc;
+            rules.board[i] = code;
+            for (int d = 0; d < DIRECTIONS; ++d) {
+                for (int n = 1; n <= flips[d]; ++n) {
+                    rules.board[i + n * DirectionSteps[d].index_step] = code;
+                }
+            }
+        }
+    }
+    return moves;
+}
+
+// Positions with the computer to move (the human has just moved or passed),
+// from whole games of random legal moves, one game per seed: `per_game`
+// positions spread over each game, only those with at most `max_empty` empty
+// squares.
+std::vector<Board> computer_to_move_positions(unsigned first_seed, int games, int per_game, int max_empty)
+{
+    std::vector<Board> positions;
+    for (unsigned seed = first_seed; seed < first_seed + static_cast<unsigned>(games); ++seed) {
+        std::uint32_t state = seed * 2654435761u + 1;
+        std::vector<Board> game;
+        rules.board = StartingBoard;
+        Side side = Side::Human;
+        int passes = 0;
+        while (game_is_over() == 0 && passes < 2) {
+            const int moves = play_legal_move(side, -1);
+            if (moves == 0) {
+                ++passes;
+            } else {
+                passes = 0;
+                state = state * 1103515245u + 12345u;
+                play_legal_move(side, static_cast<int>((state >> 16) % moves));
+            }
+            if (side == Side::Human && game_is_over() == 0 &&
+                std::count(rules.board.begin(), rules.board.end(), Empty) <= max_empty) {
+                game.push_back(rules.board);
+            }
+            side = side == Side::Human ? Side::Computer : Side::Human;
+        }
+        const std::size_t stride = game.size() / per_game + 1;
+        for (std::size_t i = seed % stride; i < game.size(); i += stride) {
+            positions.push_back(game[i]);
+        }
+    }
+    return positions;
+}
+
+class SearchEquivalenceTest : public game_test::GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        platform::headless::set_tick_hook(hold_tie_bit);
+    }
+
+    Outcome fast(const Board& board, int level, std::uint16_t bit)
+    {
+        rules.board = board;
+        held_bit = bit;
+        timer.TieBreakCounter = bit;
+        search.SearchLevel = static_cast<std::int16_t>(level);
+        count_root_moves();
+        search.nodes = 0;
+        const std::int16_t value = choose_computer_move();
+        return {rules.move_column == -1 ? -1 : rules.move_row, rules.move_column, value,
+                rules.move_column == -1 ? FlipCounts{} : rules.best_flips, search.nodes, search.progress_done};
+    }
+
+    Outcome slow(const Board& board, int level, std::uint16_t bit)
+    {
+        rules.board = board;
+        held_bit = bit;
+        timer.TieBreakCounter = bit;
+        reference.SearchLevel = static_cast<std::int16_t>(level);
+        test_support::reference_count_root_moves();
+        reference.nodes = 0;
+        const std::int16_t value = test_support::reference_choose_computer_move();
+        return {reference.move_column == -1 ? -1 : reference.move_row, reference.move_column, value,
+                reference.move_column == -1 ? FlipCounts{} : reference.best_flips, reference.nodes,
+                reference.progress_done};
+    }
+
+    // Every stride-th position at every given level with both tie-break bits;
+    // returns the number of positions searched.
+    int expect_same(const std::vector<Board>& positions, int low_level, int high_level, std::size_t stride = 1)
+    {
+        int compared = 0;
+        for (std::size_t i = 0; i < positions.size(); i += stride) {
+            for (int level = low_level; level <= high_level; ++level) {
+                for (std::uint16_t bit = 0; bit <= 1; ++bit) {
+                    const Outcome expected = slow(positions[i], level, bit);
+                    const Outcome got = fast(positions[i], level, bit);
+                    EXPECT_EQ(search.progress_total, reference.progress_total);
+                    if (got != expected) {
+                        ADD_FAILURE() << "position " << i << " level " << level << " bit " << bit << "\n  fast:      "
+                                      << got << "\n  reference: " << expected;
+                        return compared;
+                    }
+                }
+            }
+            ++compared;
+        }
+        return compared;
+    }
+};
+
+TEST_F(SearchEquivalenceTest, SameResultsAtLevels1To5)
+{
+    const std::vector<Board> positions = computer_to_move_positions(1, 250, 9, BOARD_CELLS);
+    EXPECT_GE(expect_same(positions, 1, 4), 2000);
+    EXPECT_GE(expect_same(positions, 5, 5, 4), 500);
+}
+
+// Fewer empty squares keep the deep searches of the reference short.
+TEST_F(SearchEquivalenceTest, SameResultsAtLevels6And7)
+{
+    EXPECT_GE(expect_same(computer_to_move_positions(1001, 120, 2, 36), 6, 6), 200);
+    EXPECT_GE(expect_same(computer_to_move_positions(2001, 60, 2, 24), 7, 7), 100);
+}
+
+TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
+{
+    const std::vector<Board> positions = computer_to_move_positions(3001, 60, 20, BOARD_CELLS);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "position " << i);
+        rules.board = positions[i];
+        search.nodes = 0;
+        reference.nodes = 0;
+        EXPECT_EQ(human_has_move(), test_support::reference_human_has_move());
+        EXPECT_EQ(rules.move_column, reference.move_column);
+        EXPECT_EQ(rules.move_row, reference.move_row);
+        count_root_moves();
+        test_support::reference_count_root_moves();
+        EXPECT_EQ(search.progress_total, reference.progress_total);
+        EXPECT_EQ(search.nodes, reference.nodes);
+    }
+}
+
+// With ticks falling due inside the searches, the bit changes while they run.
+// Both searches poll at the same nodes, so on the same virtual clock the same
+// ties fall the same way; a search that read the bit once, or polled
+// elsewhere, would part from the reference.
+TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachComparison)
+{
+    platform::headless::set_tick_hook(nullptr);
+    const std::vector<Board> positions = computer_to_move_positions(4001, 40, 5, BOARD_CELLS);
+    int changed = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "position " << i);
+        Outcome outcomes[2];
+        std::uint16_t bits_after[2];
+        for (int run = 0; run < 2; ++run) {
+            platform::headless::reset_machine();
+            install_tick_timer();
+            timer.TieBreakCounter = 0;
+            // A tick about every 13 human nodes.
+            platform::headless::set_poll_cost(1, platform::headless::tick_time(1) / 13);
+            rules.board = positions[i];
+            if (run == 0) {
+                count_root_moves();
+                search.SearchLevel = 4;
+                search.nodes = 0;
+                const std::int16_t value = choose_computer_move();
+                outcomes[run] = {rules.move_row, rules.move_column, value, {}, search.nodes, search.progress_done};
+            } else {
+                test_support::reference_count_root_moves();
+                reference.SearchLevel = 4;
+                reference.nodes = 0;
+                const std::int16_t value = test_support::reference_choose_computer_move();
+                outcomes[run] = {reference.move_row, reference.move_column, value, {}, reference.nodes,
+                                 reference.progress_done};
+            }
+            bits_after[run] = timer.TieBreakCounter;
+        }
+        if (outcomes[0].column == -1) {
+            outcomes[0].row = outcomes[1].row = -1;
+        }
+        EXPECT_EQ(outcomes[0], outcomes[1]);
+        EXPECT_EQ(bits_after[0], bits_after[1]);
+        changed += bits_after[0] > 1;
+    }
+    EXPECT_GT(changed, 0); // the ticks did fall inside the searches
+}
+
+} // namespace

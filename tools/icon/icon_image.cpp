@@ -1,0 +1,156 @@
+// Cropping, area-coverage scaling and PNG output for the icon.
+#include "icon_image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace icon {
+
+namespace {
+
+constexpr int CHANNELS = 4;
+constexpr int ALPHA = 3;
+constexpr int OPAQUE = 255;
+
+// How much of each source cell [i, i + 1) the output cell [o * step,
+// (o + 1) * step) covers.
+struct Span {
+    int first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<Span> spans(int source_size, int size)
+{
+    const double step = static_cast<double>(source_size) / size;
+    std::vector<Span> result(static_cast<std::size_t>(size));
+    for (int o = 0; o < size; ++o) {
+        const double begin = o * step;
+        const double end = std::min<double>(source_size, (o + 1) * step);
+        Span& span = result[static_cast<std::size_t>(o)];
+        span.first = static_cast<int>(std::floor(begin));
+        for (int i = span.first; i < end; ++i) {
+            span.weights.push_back(std::min<double>(end, i + 1) - std::max<double>(begin, i));
+        }
+    }
+    return result;
+}
+
+std::uint8_t to_byte(double value)
+{
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, static_cast<long>(OPAQUE)));
+}
+
+} // namespace
+
+std::uint8_t expand_six_bits(std::uint8_t value)
+{
+    const unsigned v = value & 63u;
+    return static_cast<std::uint8_t>((v << 2) | (v >> 4));
+}
+
+Rect covered_bounds(const std::uint8_t* covered, int width, int height)
+{
+    int left = width, right = -1, top = height, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (covered[y * width + x] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        return {};
+    }
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+Rect square_around(const Rect& r)
+{
+    const int side = std::max(r.width, r.height);
+    return {r.x - (side - r.width) / 2, r.y - (side - r.height) / 2, side, side};
+}
+
+Image crop_indexed(const std::uint8_t* pixels, const std::uint8_t* covered, int width, int height,
+                   const std::uint8_t* palette, const Rect& r)
+{
+    Image image{r.width, r.height, std::vector<std::uint8_t>(static_cast<std::size_t>(r.width) * r.height * CHANNELS)};
+    for (int y = 0; y < r.height; ++y) {
+        for (int x = 0; x < r.width; ++x) {
+            const int sx = r.x + x;
+            const int sy = r.y + y;
+            if (sx < 0 || sy < 0 || sx >= width || sy >= height || covered[sy * width + sx] == 0) {
+                continue; // left transparent
+            }
+            const std::uint8_t* colour = palette + 3 * pixels[sy * width + sx];
+            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(y) * r.width + x) * CHANNELS];
+            out[0] = expand_six_bits(colour[0]);
+            out[1] = expand_six_bits(colour[1]);
+            out[2] = expand_six_bits(colour[2]);
+            out[ALPHA] = OPAQUE;
+        }
+    }
+    return image;
+}
+
+Image resample(const Image& source, int size)
+{
+    Image image{size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * CHANNELS)};
+    if (source.width <= 0 || source.height <= 0) {
+        return image;
+    }
+    const std::vector<Span> columns = spans(source.width, size);
+    const std::vector<Span> rows = spans(source.height, size);
+    for (int oy = 0; oy < size; ++oy) {
+        const Span& row = rows[static_cast<std::size_t>(oy)];
+        for (int ox = 0; ox < size; ++ox) {
+            const Span& column = columns[static_cast<std::size_t>(ox)];
+            double sum[CHANNELS] = {};
+            double area = 0;
+            for (std::size_t j = 0; j < row.weights.size(); ++j) {
+                const int sy = row.first + static_cast<int>(j);
+                for (std::size_t i = 0; i < column.weights.size(); ++i) {
+                    const int sx = column.first + static_cast<int>(i);
+                    const double w = row.weights[j] * column.weights[i];
+                    const std::uint8_t* p =
+                        &source.rgba[(static_cast<std::size_t>(sy) * source.width + sx) * CHANNELS];
+                    const double alpha = p[ALPHA] * w;
+                    sum[0] += p[0] * alpha;
+                    sum[1] += p[1] * alpha;
+                    sum[2] += p[2] * alpha;
+                    sum[ALPHA] += alpha;
+                    area += w;
+                }
+            }
+            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(oy) * size + ox) * CHANNELS];
+            if (sum[ALPHA] > 0) {
+                for (int c = 0; c < ALPHA; ++c) {
+                    out[c] = to_byte(sum[c] / sum[ALPHA]);
+                }
+            }
+            out[ALPHA] = area > 0 ? to_byte(sum[ALPHA] / area) : 0;
+        }
+    }
+    return image;
+}
+
+bool write_png(const std::string& path, const Image& image, std::string& error)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+} // namespace icon

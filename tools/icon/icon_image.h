@@ -1,0 +1,46 @@
+// Turning a frame of the game into a square RGBA icon: the part of the
+// picture to keep, scaling by area coverage, and writing PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace icon {
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Straight (not premultiplied) 8-bit RGBA, row-major.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Expands a 6-bit colour register value (0..63) to 8 bits (0..255).
+std::uint8_t expand_six_bits(std::uint8_t value);
+
+// The smallest rectangle that holds every pixel where covered is non-zero;
+// width 0 when there is none.
+Rect covered_bounds(const std::uint8_t* covered, int width, int height);
+
+// A square of the given rectangle's larger side, centred on it.
+Rect square_around(const Rect& r);
+
+// The part of an indexed picture inside the rectangle (which may reach past
+// its edges) as RGBA: covered pixels take their palette colour (768 bytes of
+// 6-bit values), the rest is transparent.
+Image crop_indexed(const std::uint8_t* pixels, const std::uint8_t* covered, int width, int height,
+                   const std::uint8_t* palette, const Rect& r);
+
+// Scales to size x size; each output pixel averages the source area it
+// covers, weighting colours by their opacity so transparent pixels do not
+// darken the edges.
+Image resample(const Image& source, int size);
+
+// Writes an 8-bit RGBA PNG. On failure returns false and says why.
+bool write_png(const std::string& path, const Image& image, std::string& error);
+
+} // namespace icon
