@@ -11,7 +11,9 @@
 // reports:
 //   nodes_per_second  node searches entered per second over the suite,
 //   slowest_ms        the longest single search of the suite,
-//   slowest_line      its line in the positions file.
+//   slowest_line      its line in the positions file,
+//   over_turn_minimum the searches that took longer than the computer's
+//                     shortest turn (12 ticks, 659 ms).
 // The reference at level 7 takes minutes; pick runs with --benchmark_filter,
 // e.g. --benchmark_filter='fast' or 'reference/level:5'.
 #include "frame/timer.h"
@@ -38,6 +40,8 @@ struct SuitePosition {
     Board board{};
     std::uint16_t tie_bit = 0;
 };
+
+constexpr double TURN_MINIMUM_MS = 659.0;
 
 std::vector<SuitePosition> load_suite()
 {
@@ -107,11 +111,13 @@ void search_suite(benchmark::State& state)
     std::uint64_t nodes = 0;
     double slowest = 0;
     std::size_t slowest_line = 0;
+    int over_turn_minimum = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < suite().size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             nodes += Search(suite()[i], level);
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            over_turn_minimum += took.count() > TURN_MINIMUM_MS;
             if (took.count() > slowest) {
                 slowest = took.count();
                 slowest_line = i + 1;
@@ -122,6 +128,7 @@ void search_suite(benchmark::State& state)
     state.counters["slowest_ms"] = slowest;
     state.counters["slowest_line"] = static_cast<double>(slowest_line);
     state.counters["positions"] = static_cast<double>(suite().size());
+    state.counters["over_turn_minimum"] = over_turn_minimum;
 }
 
 BENCHMARK(search_suite<fast_search>)->Name("search/fast")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)

@@ -11,15 +11,14 @@
 
 namespace {
 
-void print_usage(const char* program)
+void print_usage()
 {
-    std::printf("Usage: %s [C]\n"
+    std::printf("Usage: kalonde [C]\n"
                 "The disc-flipping game on a 10 x 10 board against the computer.\n"
-                "Run it from the folder that holds resource/.\n"
+                "It reads its data files from resource/ in the current folder.\n"
                 "  C            one of - . / 0-9: moves the camera back before play, 9 the furthest\n"
                 "  --help       shows this text\n"
-                "  --version    shows the version\n",
-                program);
+                "  --version    shows the version\n");
 }
 
 } // namespace
@@ -31,7 +30,7 @@ int main(int argc, char** argv)
     // other tail ("-", "9", "-x", ...) goes to the game as it stands.
     const char* tail = argc > 1 ? argv[1] : "";
     if (std::strcmp(tail, "--help") == 0) {
-        print_usage(argv[0]);
+        print_usage();
         return 0;
     }
     if (std::strcmp(tail, "--version") == 0) {

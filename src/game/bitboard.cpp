@@ -15,6 +15,20 @@ std::int16_t squares_in(Mask squares)
     return count;
 }
 
+// The sum of SquareWeights over the squares of a mask (a move turns only a
+// few discs, so the set bits are visited one by one).
+int weight_of(Mask squares)
+{
+    int sum = 0;
+    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
+        sum += SquareWeights[__builtin_ctzll(low)];
+    }
+    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
+        sum += SquareWeights[64 + __builtin_ctzll(high)];
+    }
+    return sum;
+}
+
 RayWeights make_ray_weights()
 {
     RayWeights table{};

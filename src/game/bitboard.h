@@ -55,6 +55,7 @@ constexpr Mask shift(Mask mask, int squares)
     }
 }
 
+// The lowest and the highest set bit of a mask that is not empty.
 inline int lowest_square(Mask mask)
 {
     const auto low = static_cast<std::uint64_t>(mask);
@@ -65,16 +66,6 @@ inline int highest_square(Mask mask)
 {
     const auto high = static_cast<std::uint64_t>(mask >> 64);
     return high != 0 ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<std::uint64_t>(mask));
-}
-
-inline Mask highest_bit(Mask mask)
-{
-    const auto high = static_cast<std::uint64_t>(mask >> 64);
-    if (high != 0) {
-        return ONE << (127 - __builtin_clzll(high));
-    }
-    const auto low = static_cast<std::uint64_t>(mask);
-    return low != 0 ? ONE << (63 - __builtin_clzll(low)) : 0;
 }
 
 // The squares beyond a square in a direction, up to the edge.
@@ -106,19 +97,22 @@ inline constexpr RayTable RAYS = make_rays();
 // seen from such a square, an unbroken run of `opposing` discs starts next
 // to it in direction D and is closed by an own disc. The runs are found from
 // the own discs backwards, grown 1, 2 and 4 squares at a time, enough for
-// the longest run of 8.
+// the longest run of 8. A run that is not vertical never holds a disc of the
+// first or the last column, so its discs are taken from the inner columns
+// only, and no step of the fill can wrap across a side edge.
 template <int D>
 inline Mask moves_in_direction(Mask own, Mask opposing, Mask empty)
 {
     constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS; // the way back
-    Mask pro = opposing & LANDING[B];
+    constexpr Mask inner = LANDING[B] == BOARD_MASK ? BOARD_MASK : NOT_FIRST_COLUMN & NOT_LAST_COLUMN;
+    Mask pro = opposing & inner;
     Mask run = shift<B>(own, 1) & pro;
     run |= pro & shift<B>(run, 1);
     pro &= shift<B>(pro, 1);
     run |= pro & shift<B>(run, 2);
     pro &= shift<B>(pro, 2);
     run |= pro & shift<B>(run, 4);
-    return shift<B>(run, 1) & LANDING[B] & empty;
+    return shift<B>(run, 1) & empty;
 }
 
 // The legal moves sorted by the directions in which they turn discs (a move
@@ -138,43 +132,6 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
            by_direction[5] | by_direction[6] | by_direction[7];
 }
 
-inline Mask legal_moves(Mask own, Mask opposing)
-{
-    const Mask empty = BOARD_MASK & ~(own | opposing);
-    return moves_in_direction<0>(own, opposing, empty) | moves_in_direction<1>(own, opposing, empty) |
-           moves_in_direction<2>(own, opposing, empty) | moves_in_direction<3>(own, opposing, empty) |
-           moves_in_direction<4>(own, opposing, empty) | moves_in_direction<5>(own, opposing, empty) |
-           moves_in_direction<6>(own, opposing, empty) | moves_in_direction<7>(own, opposing, empty);
-}
-
-// The opposing discs that a move on `target` turns in direction D: the run
-// of opposing discs next to the target, when the first square after it on
-// the board holds an own disc.
-template <int D>
-inline Mask flips_in_direction(int target, Mask own, Mask opposing)
-{
-    const Mask ray = RAYS.ray[D][target];
-    const Mask stops = ray & ~opposing;
-    if constexpr (STEP[D] > 0) {
-        const Mask first = stops & (0 - stops);
-        return (first & own) != 0 ? ray & (first - 1) : 0;
-    } else {
-        const Mask first = highest_bit(stops);
-        return (first & own) != 0 ? ray & ~((first << 1) - 1) : 0;
-    }
-}
-
-inline Mask flips_of_move(int target, Mask own, Mask opposing)
-{
-    return flips_in_direction<0>(target, own, opposing) | flips_in_direction<1>(target, own, opposing) |
-           flips_in_direction<2>(target, own, opposing) | flips_in_direction<3>(target, own, opposing) |
-           flips_in_direction<4>(target, own, opposing) | flips_in_direction<5>(target, own, opposing) |
-           flips_in_direction<6>(target, own, opposing) | flips_in_direction<7>(target, own, opposing);
-}
-
-// The same move as counts per direction, as the move execution takes them.
-FlipCounts flip_counts_of_move(int target, Mask own, Mask opposing);
-
 // Weights along the rays: `beyond` is the weight of a square's ray, `from`
 // the same with the square itself.
 struct RayWeights {
@@ -183,29 +140,44 @@ struct RayWeights {
 };
 extern const RayWeights RAY_WEIGHTS;
 
-// The weight of the discs that a move on target turns in direction D, for a
-// move known to turn discs there: the run ends at the first square of the ray
-// that holds no opposing disc.
+// A move's run in direction D: the opposing discs from the square next to
+// the target up to the first square of the ray that holds none, its end. The
+// run turns when its end holds an own disc. run_end needs a ray that does not
+// hold opposing discs only.
 template <int D>
-inline int run_weight(int target, Mask opposing)
+inline int run_end(int target, Mask opposing)
 {
     const Mask stops = RAYS.ray[D][target] & ~opposing;
-    const int stop = STEP[D] > 0 ? lowest_square(stops) : highest_square(stops);
-    return RAY_WEIGHTS.beyond[D][target] - RAY_WEIGHTS.from[D][stop];
+    return STEP[D] > 0 ? lowest_square(stops) : highest_square(stops);
 }
 
-// The sum of SquareWeights over the squares of a mask (a move turns only a
-// few discs, so the set bits are visited one by one).
-inline int weight_of(Mask squares)
+template <int D>
+inline Mask run_between(int target, int end)
 {
-    int sum = 0;
-    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
-        sum += SquareWeights[__builtin_ctzll(low)];
-    }
-    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
-        sum += SquareWeights[64 + __builtin_ctzll(high)];
-    }
-    return sum;
+    const Mask ray = RAYS.ray[D][target];
+    const Mask end_bit = square_bit(end);
+    return STEP[D] > 0 ? ray & (end_bit - 1) : ray & ~((end_bit << 1) - 1);
 }
+
+template <int D>
+inline int run_weight(int target, int end)
+{
+    return RAY_WEIGHTS.beyond[D][target] - RAY_WEIGHTS.from[D][end];
+}
+
+// The opposing discs that a move on target turns in direction D.
+template <int D>
+inline Mask flips_in_direction(int target, Mask own, Mask opposing)
+{
+    if ((RAYS.ray[D][target] & ~opposing) == 0) {
+        return 0; // opposing discs up to the edge
+    }
+    const int end = run_end<D>(target, opposing);
+    return (own & square_bit(end)) != 0 ? run_between<D>(target, end) : 0;
+}
+
+// The discs that a move on target turns, as counts per direction in the
+// order of DirectionSteps, as the move execution takes them.
+FlipCounts flip_counts_of_move(int target, Mask own, Mask opposing);
 
 } // namespace kalonde::bitboard

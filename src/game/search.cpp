@@ -13,6 +13,9 @@
 #include "platform/platform.h"
 #include "ui/mouse_cursor.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kalonde {
 
 ComputerPlayer search;
@@ -75,13 +78,14 @@ Mask opposing_discs(const SearchPosition& position)
     return S == Side::Human ? position.computer : position.human;
 }
 
-// The position after side S's move on target turning `flips`.
+// The position after side S's move on target turning `flips`; `gain` is what
+// the turned discs add to the side's score (twice their weight, as they
+// change sign), the new disc adds its own weight.
 template <Side S>
-void make_move(SearchPosition& position, const SearchPosition& parent, int target, Mask flips)
+void make_move(SearchPosition& position, const SearchPosition& parent, int target, Mask flips, int gain)
 {
     const Mask placed = bitboard::square_bit(target) | flips;
-    // The turned discs change sign, the new disc adds its weight.
-    const int gain = SquareWeights[target] + 2 * bitboard::weight_of(flips);
+    gain += SquareWeights[target];
     if constexpr (S == Side::Human) {
         position.human = parent.human | placed;
         position.computer = parent.computer & ~flips;
@@ -150,36 +154,88 @@ std::int16_t value_without_move(SearchFrame& frame)
     return search_child<S>(position, &frame);
 }
 
-template <int D>
-void add_run_gains(Mask moves, Mask opposing)
+// Calls visit(square) for the squares of a mask in rising order while it
+// returns true; returns false when it stopped early. The two words of the
+// mask are walked one after the other.
+template <class Visit>
+bool visit_squares(Mask squares, Visit&& visit)
 {
-    while (moves != 0) {
-        const int target = bitboard::lowest_square(moves);
-        moves &= moves - 1;
-        search.move_gains[target] = static_cast<std::int16_t>(
-            search.move_gains[target] + 2 * bitboard::run_weight<D>(target, opposing));
+    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
+        if (!visit(__builtin_ctzll(low))) {
+            return false;
+        }
+    }
+    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
+        if (!visit(64 + __builtin_ctzll(high))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds what the move on target gains from its run in direction D, a run known
+// to be closed: twice the run's weight, since its discs change sign, and,
+// when asked, the run's discs to the move's turned discs. The run ends at the
+// first square of the ray that holds no opposing disc.
+template <int D, bool WithFlips>
+void add_run(SearchFrame& frame, int target, Mask opposing)
+{
+    const int end = bitboard::run_end<D>(target, opposing);
+    frame.move_gains[target] =
+        static_cast<std::int16_t>(frame.move_gains[target] + 2 * bitboard::run_weight<D>(target, end));
+    if constexpr (WithFlips) {
+        frame.move_flips[target] |= bitboard::run_between<D>(target, end);
     }
 }
 
-// The gain in score of each legal move (the new disc's weight, and twice the
-// weight of every turned disc, which changes sign), direction by direction,
-// into move_gains; returns the legal moves.
-Mask find_move_gains(Mask own, Mask opposing)
+// Adds, for each move in `moves`, what its run in direction D is worth to
+// the move's gain in score (twice the run's weight: the discs change sign)
+// and, when asked, the run's discs to the move's turned discs.
+template <int D, bool WithFlips>
+void add_runs(SearchFrame& frame, Mask moves, Mask opposing)
+{
+    visit_squares(moves, [&](int target) {
+        add_run<D, WithFlips>(frame, target, opposing);
+        return true;
+    });
+}
+
+template <bool WithFlips>
+void clear_move_tables(SearchFrame& frame, Mask squares)
+{
+    visit_squares(squares, [&](int target) {
+        frame.move_gains[target] = 0;
+        if constexpr (WithFlips) {
+            frame.move_flips[target] = 0;
+        }
+        return true;
+    });
+}
+
+// The squares of a mask after the given one.
+Mask squares_after(Mask squares, int square)
+{
+    return squares & ~((bitboard::square_bit(square) << 1) - 1);
+}
+
+// The legal moves of side `own`, with each move's gain in score (less the new
+// disc's own weight) in the frame and, when asked, the discs it turns. The
+// frame's tables are all zero on entry; the move loop that reads an entry
+// clears it again, and a loop that stops early clears the rest, so no node
+// has to clear a whole table.
+template <bool WithFlips>
+Mask find_moves(SearchFrame& frame, Mask own, Mask opposing)
 {
     Mask by_direction[DIRECTIONS];
     const Mask moves = bitboard::moves_by_direction(own, opposing, by_direction);
-    for (Mask rest = moves; rest != 0; rest &= rest - 1) {
-        const int target = bitboard::lowest_square(rest);
-        search.move_gains[target] = SquareWeights[target];
-    }
-    add_run_gains<0>(by_direction[0], opposing);
-    add_run_gains<1>(by_direction[1], opposing);
-    add_run_gains<2>(by_direction[2], opposing);
-    add_run_gains<3>(by_direction[3], opposing);
-    add_run_gains<4>(by_direction[4], opposing);
-    add_run_gains<5>(by_direction[5], opposing);
-    add_run_gains<6>(by_direction[6], opposing);
-    add_run_gains<7>(by_direction[7], opposing);
+    add_runs<0, WithFlips>(frame, by_direction[0], opposing);
+    add_runs<1, WithFlips>(frame, by_direction[1], opposing);
+    add_runs<2, WithFlips>(frame, by_direction[2], opposing);
+    add_runs<3, WithFlips>(frame, by_direction[3], opposing);
+    add_runs<4, WithFlips>(frame, by_direction[4], opposing);
+    add_runs<5, WithFlips>(frame, by_direction[5], opposing);
+    add_runs<6, WithFlips>(frame, by_direction[6], opposing);
+    add_runs<7, WithFlips>(frame, by_direction[7], opposing);
     return moves;
 }
 
@@ -188,24 +244,30 @@ Mask find_move_gains(Mask own, Mask opposing)
 template <Side S>
 void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFrame* parent_frame)
 {
-    Mask moves = find_move_gains(own_discs<S>(parent), opposing_discs<S>(parent));
+    const Mask moves = find_moves<false>(frame, own_discs<S>(parent), opposing_discs<S>(parent));
     const std::int16_t parent_best = parent_frame->best_value;
+    const std::int16_t score = parent.score;
+    // The best value stays in a local while the leaves are scored: nothing
+    // below reads it, and the leaves' polling cannot change it.
+    std::int16_t best = frame.best_value;
     ++search.search_depth;
-    while (moves != 0) {
-        const int target = bitboard::lowest_square(moves);
-        moves &= moves - 1;
-        const int gain = search.move_gains[target];
-        const auto score = static_cast<std::int16_t>(S == Side::Human ? parent.score + gain : parent.score - gain);
-        const std::int16_t value = search_leaf<other_side(S)>(score);
+    visit_squares(moves, [&](int target) {
+        const int gain = SquareWeights[target] + frame.move_gains[target];
+        frame.move_gains[target] = 0;
+        const std::int16_t value =
+            search_leaf<other_side(S)>(static_cast<std::int16_t>(S == Side::Human ? score + gain : score - gain));
         if (is_better<S>(value, parent_best)) {
-            frame.best_value = cut_off_value(S);
-            break;
+            best = cut_off_value(S);
+            clear_move_tables<false>(frame, squares_after(moves, target));
+            return false;
         }
-        if (takes<S>(value, frame.best_value)) {
-            frame.best_value = value;
+        if (takes<S>(value, best)) {
+            best = value;
         }
-    }
+        return true;
+    });
     --search.search_depth;
+    frame.best_value = best;
 }
 
 // One node of side S below its entry checks; the frame of the node at depth k
@@ -234,12 +296,12 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     }
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
-    Mask moves = bitboard::legal_moves(own, opposing);
-
-    while (moves != 0) {
-        const int target = bitboard::lowest_square(moves);
-        moves &= moves - 1;
-        frame.flips = bitboard::flips_of_move(target, own, opposing);
+    const Mask moves = find_moves<true>(frame, own, opposing);
+    const bool tried_all = visit_squares(moves, [&](int target) {
+        frame.flips = frame.move_flips[target];
+        const int gain = frame.move_gains[target];
+        frame.move_flips[target] = 0;
+        frame.move_gains[target] = 0;
         frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
         frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
         if (S == Side::Computer && at_root) {
@@ -248,11 +310,12 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
                 draw_progress_bar();
             }
         }
-        make_move<S>(frame.position, parent, target, frame.flips);
+        make_move<S>(frame.position, parent, target, frame.flips, gain);
         const std::int16_t value = search_child<S>(frame.position, &frame);
         if (!at_root && is_better<S>(value, parent_frame->best_value)) {
             frame.best_value = cut_off_value(S);
-            return frame.best_value;
+            clear_move_tables<true>(frame, squares_after(moves, target));
+            return false;
         }
         if (takes<S>(value, frame.best_value)) {
             frame.best_value = value;
@@ -262,7 +325,11 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
                 rules.best_flips = bitboard::flip_counts_of_move(target, own, opposing);
             }
         }
-        frame.position = parent;
+        frame.position = parent; // takes the move back
+        return true;
+    });
+    if (!tried_all) {
+        return frame.best_value;
     }
 
     if (frame.best_value == start) {
@@ -293,6 +360,11 @@ template <Side S>
 std::int16_t search_from(const ScoreBoard& parent, SearchFrame* parent_frame)
 {
     enter_node<S>();
+    // An abandoned search may have left entries of the move tables behind.
+    for (SearchFrame& frame : search.frames) {
+        std::fill(std::begin(frame.move_gains), std::end(frame.move_gains), std::int16_t{0});
+        std::fill(std::begin(frame.move_flips), std::end(frame.move_flips), Mask{0});
+    }
     search.root_position = position_of(parent);
     return search_node<S>(search.root_position, parent_frame);
 }

@@ -34,6 +34,11 @@ struct SearchFrame {
     std::int16_t row = 0;
     bitboard::Mask flips = 0;  // the discs turned by the move being tried
     SearchPosition position{}; // this node's working copy of the position
+    // Per square, for this node's legal moves: twice the weight of the discs
+    // the move turns, and (away from the last ply) those discs. All zero
+    // outside the node's move loop.
+    std::int16_t move_gains[BOARD_CELLS]{};
+    bitboard::Mask move_flips[BOARD_CELLS]{};
 };
 
 struct ComputerPlayer {
@@ -45,7 +50,6 @@ struct ComputerPlayer {
     std::uint16_t progress_counting = 0;
     std::uint16_t progress_done = 0;
     std::uint16_t progress_total = 0;
-    std::int16_t move_gains[BOARD_CELLS]{}; // per square, for the last ply's moves
     std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
 };
 extern ComputerPlayer search;

@@ -23,16 +23,18 @@ using namespace kalonde;
 const char* const FILE_NAMES[] = {"kal1.dat", "kal2.dat", "kal3.dat", "kal4.dat",
                                   "kal5.dat", "kal6.dat", "kal8.dat"};
 constexpr int FILE_COUNT = 7;
+constexpr int NONE_DAMAGED = -1;
 constexpr int DISC_TRIANGLE_FILE = 5;
 constexpr int TITLE_FILE = 6;
 constexpr std::size_t TITLE_SMALLEST = PCX_HEADER_SIZE + 768;
 
-enum class Damage { Missing, Empty, OneByte, OneShort, OneLong, Doubled, Random };
+enum class Damage { Missing, Folder, Empty, OneByte, OneShort, OneLong, Doubled, Random };
 
 const char* damage_name(Damage damage)
 {
     switch (damage) {
     case Damage::Missing: return "missing";
+    case Damage::Folder: return "a folder in its place";
     case Damage::Empty: return "empty";
     case Damage::OneByte: return "one byte";
     case Damage::OneShort: return "one byte short";
@@ -43,8 +45,8 @@ const char* damage_name(Damage damage)
     return "";
 }
 
-constexpr Damage ALL_DAMAGES[] = {Damage::Missing,  Damage::Empty,   Damage::OneByte, Damage::OneShort,
-                                  Damage::OneLong, Damage::Doubled, Damage::Random};
+constexpr Damage ALL_DAMAGES[] = {Damage::Missing,  Damage::Folder,  Damage::Empty,   Damage::OneByte,
+                                  Damage::OneShort, Damage::OneLong, Damage::Doubled, Damage::Random};
 
 // The generated set, read once from the folder the tests run in.
 const std::vector<Bytes>& generated_files()
@@ -63,6 +65,7 @@ Bytes damaged(const Bytes& good, Damage damage, unsigned seed)
 {
     switch (damage) {
     case Damage::Missing:
+    case Damage::Folder:
     case Damage::Empty: return {};
     case Damage::OneByte: return Bytes(good.begin(), good.begin() + 1);
     case Damage::OneShort: return Bytes(good.begin(), good.end() - 1);
@@ -89,12 +92,12 @@ Bytes damaged(const Bytes& good, Damage damage, unsigned seed)
 }
 
 // What start-up must make of one damaged file. Short and long files are not
-// errors; only a missing file, a title that cannot hold a header and a
-// palette or does not fit its buffer, and disc triangles naming corners the
-// model does not have are refused.
+// errors; only a file that cannot be opened or read, a title that cannot hold
+// a header and a palette or does not fit its buffer, and disc triangles
+// naming corners the model does not have are refused.
 bool refused(int file, Damage damage, std::size_t damaged_size)
 {
-    if (damage == Damage::Missing) {
+    if (damage == Damage::Missing || damage == Damage::Folder) {
         return true;
     }
     if (file == TITLE_FILE) {
@@ -200,10 +203,15 @@ protected:
         std::filesystem::remove_all("resource");
         const std::vector<Bytes>& good = generated_files();
         for (int f = 0; f < FILE_COUNT; ++f) {
+            const std::string path = std::string("resource/") + FILE_NAMES[f];
             if (f == file && damage == Damage::Missing) {
                 continue;
             }
-            test_support::write_file(std::string("resource/") + FILE_NAMES[f], f == file ? contents : good[f]);
+            if (f == file && damage == Damage::Folder) {
+                std::filesystem::create_directories(path); // opens, but cannot be read
+                continue;
+            }
+            test_support::write_file(path, f == file ? contents : good[f]);
         }
         hl::set_polling_hook(drive_the_game);
         return run_start_up();
@@ -212,7 +220,7 @@ protected:
 
 TEST_F(DataFileDamage, TheUndamagedSetPlaysAMoveAndTheComputerAnswers)
 {
-    EXPECT_EQ(run_with(-1, Damage::Empty, {}), -1);
+    EXPECT_EQ(run_with(NONE_DAMAGED, Damage::Empty, {}), -1);
     EXPECT_EQ(hl::printed_error(), "");
     EXPECT_TRUE(progress.reached_human_wait);
     EXPECT_TRUE(progress.answered);

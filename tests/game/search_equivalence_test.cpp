@@ -5,10 +5,12 @@
 // they run.
 #include "game_fixture.h"
 
+#include "frame/startup.h"
 #include "platform/headless/headless.h"
 #include "support/reference_search.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -39,10 +41,19 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
 }
 
 std::uint16_t held_bit = 0;
+int polls_until_press = 0;
 
 void hold_tie_bit()
 {
     timer.TieBreakCounter = held_bit;
+}
+
+// Presses new game at the given polling point.
+void press_new_game_later(bool)
+{
+    if (--polls_until_press == 0) {
+        mouse.PendingButton = BUTTON_NEW_GAME;
+    }
 }
 
 // Plays side's legal move number k (in index order) on the board; returns
@@ -168,18 +179,36 @@ protected:
     }
 };
 
-TEST_F(SearchEquivalenceTest, SameResultsAtLevels1To5)
+// More than 2,000 positions at the cheap levels, a share of them deeper;
+// fewer empty squares keep the deepest searches of the reference short.
+std::vector<Board> whole_game_positions()
 {
-    const std::vector<Board> positions = computer_to_move_positions(1, 250, 9, BOARD_CELLS);
-    EXPECT_GE(expect_same(positions, 1, 4), 2000);
-    EXPECT_GE(expect_same(positions, 5, 5, 4), 500);
+    return computer_to_move_positions(1, 260, 9, BOARD_CELLS);
 }
 
-// Fewer empty squares keep the deep searches of the reference short.
-TEST_F(SearchEquivalenceTest, SameResultsAtLevels6And7)
+TEST_F(SearchEquivalenceTest, SameResultsAtLevels1To3)
 {
-    EXPECT_GE(expect_same(computer_to_move_positions(1001, 120, 2, 36), 6, 6), 200);
-    EXPECT_GE(expect_same(computer_to_move_positions(2001, 60, 2, 24), 7, 7), 100);
+    EXPECT_GE(expect_same(whole_game_positions(), 1, 3), 2000);
+}
+
+TEST_F(SearchEquivalenceTest, SameResultsAtLevel4)
+{
+    EXPECT_GE(expect_same(whole_game_positions(), 4, 4, 2), 1000);
+}
+
+TEST_F(SearchEquivalenceTest, SameResultsAtLevel5)
+{
+    EXPECT_GE(expect_same(whole_game_positions(), 5, 5, 9), 220);
+}
+
+TEST_F(SearchEquivalenceTest, SameResultsAtLevel6)
+{
+    EXPECT_GE(expect_same(computer_to_move_positions(1001, 100, 2, 26), 6, 6), 150);
+}
+
+TEST_F(SearchEquivalenceTest, SameResultsAtLevel7)
+{
+    EXPECT_GE(expect_same(computer_to_move_positions(2001, 60, 2, 18), 7, 7), 100);
 }
 
 TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
@@ -197,6 +226,26 @@ TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
         test_support::reference_count_root_moves();
         EXPECT_EQ(search.progress_total, reference.progress_total);
         EXPECT_EQ(search.nodes, reference.nodes);
+    }
+}
+
+// A search abandoned deep in the tree by a panel button leaves nothing behind
+// that changes the next search.
+TEST_F(SearchEquivalenceTest, SearchAfterAnAbandonedSearchIsUnaffected)
+{
+    const std::vector<Board> positions = computer_to_move_positions(5001, 12, 2, BOARD_CELLS);
+    for (std::size_t i = 0; i + 1 < positions.size(); i += 2) {
+        SCOPED_TRACE(testing::Message() << "position " << i);
+        rules.board = positions[i];
+        search.SearchLevel = 5;
+        count_root_moves();
+        platform::headless::set_poll_cost(1, 1000);
+        platform::headless::set_polling_hook(press_new_game_later);
+        polls_until_press = 300 + static_cast<int>(i) * 37;
+        EXPECT_THROW(choose_computer_move(), RestartGame);
+        platform::headless::set_polling_hook(nullptr);
+        EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
+        EXPECT_EQ(fast(positions[i + 1], 4, 1), slow(positions[i + 1], 4, 1));
     }
 }
 

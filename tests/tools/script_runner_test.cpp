@@ -3,6 +3,8 @@
 // has to give up.
 #include "script_support.h"
 
+#include "support/scratch_dir.h"
+
 #include "frame/timer.h"
 #include "game/board.h"
 #include "game/flow.h"
@@ -198,6 +200,21 @@ TEST(ScriptRunner, WaitGivesUpWhenNeitherSideCanMove)
     EXPECT_EQ(state.board[2], HUMAN);
     EXPECT_EQ(state.board[1], HUMAN);
     EXPECT_NE(state.phase, "over");
+}
+
+// Without resource/ the program ends at start-up: its message and its exit
+// code come out at the end, as for any end of the program.
+TEST(ScriptRunner, ReportsHowTheProgramEnded)
+{
+    test_support::ScratchDir empty_folder;
+    LinesSource source({"wait", "state"});
+    StringSink sink;
+    const Outcome outcome = run_script(Options{}, source, sink);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.program_ended);
+    EXPECT_EQ(outcome.exit_code, 28);
+    EXPECT_EQ(sink.out, "exit=28\n");
+    EXPECT_EQ(sink.err, "Error: Data file(s) not found\n");
 }
 
 TEST(ScriptRunner, PlainFileNames)

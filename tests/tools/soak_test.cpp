@@ -23,10 +23,14 @@ namespace {
 
 using kalonde::Phase;
 
-constexpr int GAMES_PER_RUN = 50;
-constexpr int RUNS = 6; // 300 complete games
+constexpr int GAMES_PER_RUN = 30;
+constexpr int RUNS = 10; // 300 complete games, in runs that can go side by side
 constexpr std::uint64_t TICKS_PER_GAME_LIMIT = 200000;
 constexpr int PHASES = 7;
+constexpr int ABANDON_EVERY = 8; // two games in eight are left early
+constexpr int DEEP_EVERY = 16;   // one in sixteen is taken to level 7
+constexpr int PASS_PRESS_PERCENT = 20;
+const std::string TICK = "ticks 1";
 // A slower machine than the default: even a short search spans some ticks,
 // so presses and ticks also fall inside the computer's search.
 constexpr std::uint32_t SLOW_POLLS_PER_STEP = 16;
@@ -105,7 +109,16 @@ private:
         expected_level_ = 3;
         game_start_ticks_ = platform::headless::ticks_delivered();
         counted_ = false;
-        deep_game_ = roll(4);
+        // Some games are left with a new game: in the human's wait, in the
+        // computer's thinking, or at level 7 inside its search. Which games
+        // follows a fixed pattern, so that every run has some of each.
+        const int game = complete_games + restarts;
+        abandon_ = game % ABANDON_EVERY == 2 ? Abandon::Human
+                   : game % ABANDON_EVERY == 5 ? Abandon::Thinking
+                                               : Abandon::None;
+        deep_game_ = game % DEEP_EVERY == DEEP_EVERY / 2;
+        abandon_after_ = pick(40);
+        game_moves_ = 0;
         last_click_ = -1;
         quiet_passes_ = 0;
     }
@@ -140,6 +153,7 @@ private:
             ++computer_moves;
         }
         last_click_ = -1;
+        ++game_moves_;
     }
 
     void observe()
@@ -158,6 +172,7 @@ private:
         if (phase == Phase::Pass && last_phase_ != Phase::Pass) {
             ++passes;
             ++quiet_passes_;
+            press_in_pass_ = roll(PASS_PRESS_PERCENT);
         }
         last_phase_ = phase;
         if (phase == Phase::Title || !at_rest(phase)) {
@@ -228,7 +243,8 @@ private:
             return level_click(+1);
         }
         const int r = pick(100);
-        if (r < 3) {
+        if (abandon_ == Abandon::Human && game_moves_ >= abandon_after_) {
+            abandon_ = Abandon::None;
             return new_game();
         }
         if (r < 11) {
@@ -259,7 +275,21 @@ private:
         return square(last_click_);
     }
 
+    // Outside the two waits a click is followed by time passing, so that
+    // clicks never pile up at one moment of virtual time.
     std::string act()
+    {
+        const bool waits = waiting();
+        if (!waits && clicked_) {
+            clicked_ = false;
+            return TICK;
+        }
+        std::string line = choose_action();
+        clicked_ = !waits && line != TICK;
+        return line;
+    }
+
+    std::string choose_action()
     {
         const Phase phase = kalonde::flow.phase;
         switch (phase) {
@@ -272,9 +302,11 @@ private:
             const bool searching = kalonde::search.search_depth > 0 && kalonde::search.progress_counting == 0;
             if (deep_game_ && kalonde::search.SearchLevel == 7 && searching) {
                 ++deep_presses;
+                deep_game_ = false;
                 return new_game();
             }
-            if (roll(2)) {
+            if (abandon_ == Abandon::Thinking && game_moves_ >= abandon_after_) {
+                abandon_ = Abandon::None;
                 return new_game();
             }
             if (roll(2)) {
@@ -287,7 +319,8 @@ private:
             break;
         }
         case Phase::Pass:
-            if (quiet_passes_ >= 4 || roll(5)) {
+            if (quiet_passes_ >= 4 || press_in_pass_) {
+                press_in_pass_ = false;
                 return new_game(); // neither side can move: only a new game helps
             }
             break;
@@ -310,7 +343,7 @@ private:
             }
             break;
         }
-        return "ticks 1";
+        return TICK;
     }
 
     std::mt19937 random_;
@@ -322,9 +355,14 @@ private:
     std::uint64_t game_start_ticks_ = 0;
     bool counted_ = false;
     bool deep_game_ = false;
+    enum class Abandon { None, Human, Thinking } abandon_ = Abandon::None;
+    int abandon_after_ = 0;
+    int game_moves_ = 0;
+    bool press_in_pass_ = false;
     bool valid_press_ = false;
     int last_click_ = -1;
     int quiet_passes_ = 0;
+    bool clicked_ = false;
 };
 
 class Soak : public ::testing::TestWithParam<unsigned> {};
@@ -347,6 +385,7 @@ TEST_P(Soak, CompleteGamesWithRandomInput)
     EXPECT_GT(player.restarts, 0);
     EXPECT_GT(player.human_moves, 20 * GAMES_PER_RUN);
     EXPECT_GT(player.computer_moves, 20 * GAMES_PER_RUN);
+    EXPECT_GT(player.deep_presses, 0);
     for (Phase phase : {Phase::Intro, Phase::Human, Phase::Thinking, Phase::Computer, Phase::Over}) {
         EXPECT_GT(player.presses_by_phase[static_cast<int>(phase)], 0) << kalonde::phase_name(phase);
     }

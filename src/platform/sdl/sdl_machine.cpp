@@ -12,6 +12,7 @@
 #include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 #include <ctime>
@@ -29,8 +30,11 @@ constexpr int WINDOW_MIN_WIDTH = 320;
 constexpr int WINDOW_MIN_HEIGHT = 240;
 constexpr int CLOSE_EXIT_CODE = 28;
 
-// At most about 70 pictures a second.
+// At most about 70 pictures a second; from inside long computations at most
+// 20, so that a present waiting for the display's vertical sync never holds
+// them up (a swap only waits when the one before is still pending).
 constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
+constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
 // poll() reads the clock once in this many calls, and looks at the window
 // system when at least this much time has passed since it last did.
 constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
@@ -89,6 +93,7 @@ struct Machine {
 
     bool close_requested = false;
     CloseHandler close_handler = nullptr;
+    bool window_lost = false; // destroyed by someone else: draw no more
 
     std::uint32_t poll_calls = 0;
     Nanos last_service = 0;
@@ -116,6 +121,21 @@ Nanos next_tick_time()
 
 // ---- Window system ---------------------------------------------------------------
 
+// SDL falls back to drivers that draw into memory when no display can be
+// reached; a window there cannot be seen or played, so they count only
+// when asked for by name (SDL_VIDEODRIVER, as tests do).
+bool shows_on_a_display(const char* driver)
+{
+    if (!driver) {
+        return false;
+    }
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
+        return true;
+    }
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
 bool start_video()
 {
     if (machine.video_ready) {
@@ -125,6 +145,11 @@ bool start_video()
         return false;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        machine.video_failed = true;
+        return false;
+    }
+    if (!shows_on_a_display(SDL_GetCurrentVideoDriver())) {
+        SDL_Quit();
         machine.video_failed = true;
         return false;
     }
@@ -201,6 +226,83 @@ void close_window()
     machine.must_present = false;
 }
 
+// ---- A window destroyed under us -----------------------------------------------
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Another X client may destroy the window outright instead of asking it to
+// close. Every later request on it then fails, and the X library's default
+// answer to a failed request is to end the process on the spot. Failures
+// on our own window are taken as a close instead; all others go on to the
+// handler found before.
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+using XSetErrorHandlerFunction = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+
+struct X11Watch {
+    void* library = nullptr;
+    XSetErrorHandlerFunction set_handler = nullptr;
+    XErrorHandlerFunction previous = nullptr;
+    Window window = 0;
+    bool installed = false;
+};
+X11Watch x11;
+
+int on_x11_error(Display* display, XErrorEvent* error)
+{
+    fprintf(stderr, "DEBUG error res %lx ours %lx\n", error->resourceid, x11.window);
+    if (x11.window != 0 && error->resourceid == x11.window) {
+        machine.window_lost = true;
+        machine.close_requested = true;
+        return 0;
+    }
+    return x11.previous ? x11.previous(display, error) : 0;
+}
+
+void watch_window_system(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    fprintf(stderr, "DEBUG wminfo\n"); if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) { fprintf(stderr, "DEBUG no wminfo %s\n", SDL_GetError());
+        return;
+    }
+    x11.window = info.info.x11.window;
+    if (x11.installed) {
+        return;
+    }
+    if (!x11.library) {
+        x11.library = SDL_LoadObject("libX11.so.6");
+    }
+    if (x11.library && !x11.set_handler) {
+        x11.set_handler = reinterpret_cast<XSetErrorHandlerFunction>(SDL_LoadFunction(x11.library, "XSetErrorHandler"));
+    }
+    if (x11.set_handler) {
+        x11.previous = x11.set_handler(on_x11_error); fprintf(stderr, "DEBUG installed prev %p\n", (void*)x11.previous);
+        x11.installed = true;
+    }
+}
+
+void stop_watching_window_system()
+{
+    if (x11.installed) {
+        x11.set_handler(x11.previous);
+        x11.installed = false;
+    }
+    x11.window = 0;
+    if (x11.library) {
+        SDL_UnloadObject(x11.library);
+        x11.library = nullptr;
+        x11.set_handler = nullptr;
+    }
+}
+#else
+void watch_window_system(SDL_Window*)
+{
+}
+
+void stop_watching_window_system()
+{
+}
+#endif
+
 // Without a window the program cannot be seen or played: it is told as if
 // the user had closed the window, so it ends through its normal exit.
 void window_failed(const char* what)
@@ -227,10 +329,13 @@ void open_window()
         return;
     }
     SDL_SetWindowMinimumSize(machine.window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+    machine.window_lost = false;
     if (!create_renderer()) {
         window_failed("cannot draw in the window");
         return;
     }
+    // After the renderer, whose set-up may put in handlers of its own.
+    watch_window_system(machine.window);
     // The program draws its own pointer.
     SDL_ShowCursor(SDL_DISABLE);
     // Black at once, rather than whatever the window system left there.
@@ -329,12 +434,12 @@ bool window_visible()
 }
 
 // Shows the screen when it changed since it was last shown (or the window
-// needs drawing), at most PRESENT_INTERVAL apart. A change held back by that
-// limit is remembered in present_waiting.
-void present_if_changed(Nanos now)
+// needs drawing), at most interval apart. A change held back by that limit
+// is remembered in present_waiting.
+void present_if_changed(Nanos now, Nanos interval = PRESENT_INTERVAL)
 {
     machine.present_waiting = false;
-    if (!machine.graphics_mode || !machine.renderer) {
+    if (!machine.graphics_mode || !machine.renderer || machine.window_lost) {
         return;
     }
     if (!window_visible()) {
@@ -344,7 +449,7 @@ void present_if_changed(Nanos now)
     if (!machine.must_present && !machine.shown.differs(machine.screen, machine.colours.rgb)) {
         return;
     }
-    if (machine.presented_once && now - machine.last_present < PRESENT_INTERVAL) {
+    if (machine.presented_once && now - machine.last_present < interval) {
         machine.present_waiting = true;
         return;
     }
@@ -655,7 +760,7 @@ void poll()
     machine.last_service = now;
     pump_events();
     deliver_due(now);
-    present_if_changed(now);
+    present_if_changed(now, BUSY_PRESENT_INTERVAL);
 }
 
 // ---- Window events -------------------------------------------------------------------
@@ -671,6 +776,7 @@ void shut_down()
 {
     close_window();
     if (machine.video_ready) {
+        stop_watching_window_system();
         SDL_Quit();
         machine.video_ready = false;
     }
