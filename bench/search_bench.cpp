@@ -4,7 +4,12 @@
 // level). The suite was drawn from seeded games of random legal moves, each
 // position taken after the human's move with the computer to move and at
 // least one legal computer move, spread from the first to the last moves of a
-// game.
+// game: for seed s = 1, 2, ... a game from the starting position plays
+// 1 + 2 * (7s mod 48) plies, the human first, each side passing when it has
+// no move; the move is number (x >> 16) mod n of the side's n legal moves in
+// index order, x stepping x := x * 1103515245 + 12345 (32 bits) from
+// s * 2654435761 + 0x5bd1e995. A position is kept when the game is not over
+// and the computer has a move, until there are 64.
 //
 // Each benchmark searches the whole suite once per iteration, for the game's
 // search ("fast") or the straightforward reference search ("reference"), and

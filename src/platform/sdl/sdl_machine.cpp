@@ -213,19 +213,6 @@ bool create_renderer()
     return false;
 }
 
-void close_window()
-{
-    destroy_renderer();
-    if (machine.window) {
-        SDL_DestroyWindow(machine.window);
-        machine.window = nullptr;
-    }
-    machine.shown.valid = false;
-    machine.presented_once = false;
-    machine.present_waiting = false;
-    machine.must_present = false;
-}
-
 // ---- A window destroyed under us -----------------------------------------------
 
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -243,15 +230,17 @@ struct X11Watch {
     XErrorHandlerFunction previous = nullptr;
     Window window = 0;
     bool installed = false;
+    bool window_gone_quietly = false; // shut down: failures on the window are expected
 };
 X11Watch x11;
 
 int on_x11_error(Display* display, XErrorEvent* error)
 {
-    fprintf(stderr, "DEBUG error res %lx ours %lx\n", error->resourceid, x11.window);
     if (x11.window != 0 && error->resourceid == x11.window) {
-        machine.window_lost = true;
-        machine.close_requested = true;
+        if (!x11.window_gone_quietly) {
+            machine.window_lost = true;
+            machine.close_requested = true;
+        }
         return 0;
     }
     return x11.previous ? x11.previous(display, error) : 0;
@@ -261,10 +250,11 @@ void watch_window_system(SDL_Window* window)
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    fprintf(stderr, "DEBUG wminfo\n"); if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) { fprintf(stderr, "DEBUG no wminfo %s\n", SDL_GetError());
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
         return;
     }
     x11.window = info.info.x11.window;
+    x11.window_gone_quietly = false;
     if (x11.installed) {
         return;
     }
@@ -275,23 +265,17 @@ void watch_window_system(SDL_Window* window)
         x11.set_handler = reinterpret_cast<XSetErrorHandlerFunction>(SDL_LoadFunction(x11.library, "XSetErrorHandler"));
     }
     if (x11.set_handler) {
-        x11.previous = x11.set_handler(on_x11_error); fprintf(stderr, "DEBUG installed prev %p\n", (void*)x11.previous);
+        x11.previous = x11.set_handler(on_x11_error);
         x11.installed = true;
     }
 }
 
+// Once the window is being closed, failures on it are expected. The handler
+// stays in place to the end: the window system's last requests (some sent
+// while shutting down, some at exit) may still name the window.
 void stop_watching_window_system()
 {
-    if (x11.installed) {
-        x11.set_handler(x11.previous);
-        x11.installed = false;
-    }
-    x11.window = 0;
-    if (x11.library) {
-        SDL_UnloadObject(x11.library);
-        x11.library = nullptr;
-        x11.set_handler = nullptr;
-    }
+    x11.window_gone_quietly = true;
 }
 #else
 void watch_window_system(SDL_Window*)
@@ -302,6 +286,20 @@ void stop_watching_window_system()
 {
 }
 #endif
+
+void close_window()
+{
+    destroy_renderer();
+    if (machine.window) {
+        stop_watching_window_system();
+        SDL_DestroyWindow(machine.window);
+        machine.window = nullptr;
+    }
+    machine.shown.valid = false;
+    machine.presented_once = false;
+    machine.present_waiting = false;
+    machine.must_present = false;
+}
 
 // Without a window the program cannot be seen or played: it is told as if
 // the user had closed the window, so it ends through its normal exit.
@@ -449,7 +447,8 @@ void present_if_changed(Nanos now, Nanos interval = PRESENT_INTERVAL)
     if (!machine.must_present && !machine.shown.differs(machine.screen, machine.colours.rgb)) {
         return;
     }
-    if (machine.presented_once && now - machine.last_present < interval) {
+    const Nanos since = now > machine.last_present ? now - machine.last_present : 0;
+    if (machine.presented_once && since < interval) {
         machine.present_waiting = true;
         return;
     }
@@ -775,8 +774,10 @@ namespace sdl {
 void shut_down()
 {
     close_window();
-    if (machine.video_ready) {
-        stop_watching_window_system();
+    // After losing the window, shutting the window system down would send
+    // it requests that fail where no handler of ours can take them; the
+    // process ends now anyway and its connections with it.
+    if (machine.video_ready && !machine.window_lost) {
         SDL_Quit();
         machine.video_ready = false;
     }
