@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kalonde {
 
@@ -239,33 +240,80 @@ Mask find_moves(SearchFrame& frame, Mask own, Mask opposing)
     return moves;
 }
 
+// What the move on target gains from the runs it turns, found run by run from
+// the directions in which it turns discs.
+template <int D>
+int run_gain_if_turning(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing)
+{
+    if ((by_direction[D] & bitboard::square_bit(target)) == 0) {
+        return 0;
+    }
+    return 2 * bitboard::run_weight<D>(target, bitboard::run_end<D>(target, opposing));
+}
+
+template <int... D>
+int gain_of_move(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, std::integer_sequence<int, D...>)
+{
+    return (run_gain_if_turning<D>(target, by_direction, opposing) + ...);
+}
+
+template <int... D>
+void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Mask moves, Mask opposing,
+                  std::integer_sequence<int, D...>)
+{
+    (add_runs<D, false>(frame, by_direction[D] & moves, opposing), ...);
+}
+
+constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
+
 // The moves of a node whose children are only scored, away from the root: a
-// child needs only its score, so the gains of all moves are found at once.
+// child needs only its score. The first move's gain comes alone, since about
+// one such node in five is cut off by its first move; the gains of the others
+// are found at once, run by run.
 template <Side S>
 void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFrame* parent_frame)
 {
-    const Mask moves = find_moves<false>(frame, own_discs<S>(parent), opposing_discs<S>(parent));
+    const Mask opposing = opposing_discs<S>(parent);
+    Mask by_direction[DIRECTIONS];
+    const Mask moves = bitboard::moves_by_direction(own_discs<S>(parent), opposing, by_direction);
+    if (moves == 0) {
+        return;
+    }
     const std::int16_t parent_best = parent_frame->best_value;
     const std::int16_t score = parent.score;
     // The best value stays in a local while the leaves are scored: nothing
     // below reads it, and the leaves' polling cannot change it.
     std::int16_t best = frame.best_value;
+    const auto leaf_value = [&](int gain) {
+        return search_leaf<other_side(S)>(static_cast<std::int16_t>(S == Side::Human ? score + gain : score - gain));
+    };
     ++search.search_depth;
-    visit_squares(moves, [&](int target) {
-        const int gain = SquareWeights[target] + frame.move_gains[target];
-        frame.move_gains[target] = 0;
-        const std::int16_t value =
-            search_leaf<other_side(S)>(static_cast<std::int16_t>(S == Side::Human ? score + gain : score - gain));
-        if (is_better<S>(value, parent_best)) {
-            best = cut_off_value(S);
-            clear_move_tables<false>(frame, squares_after(moves, target));
-            return false;
+    const int first = bitboard::lowest_square(moves);
+    const std::int16_t first_value =
+        leaf_value(SquareWeights[first] + gain_of_move(first, by_direction, opposing, ALL_DIRECTIONS));
+    if (is_better<S>(first_value, parent_best)) {
+        best = cut_off_value(S);
+    } else {
+        if (takes<S>(first_value, best)) {
+            best = first_value;
         }
-        if (takes<S>(value, best)) {
-            best = value;
-        }
-        return true;
-    });
+        const Mask later = moves & (moves - 1);
+        add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
+        visit_squares(later, [&](int target) {
+            const int gain = SquareWeights[target] + frame.move_gains[target];
+            frame.move_gains[target] = 0;
+            const std::int16_t value = leaf_value(gain);
+            if (is_better<S>(value, parent_best)) {
+                best = cut_off_value(S);
+                clear_move_tables<false>(frame, squares_after(later, target));
+                return false;
+            }
+            if (takes<S>(value, best)) {
+                best = value;
+            }
+            return true;
+        });
+    }
     --search.search_depth;
     frame.best_value = best;
 }

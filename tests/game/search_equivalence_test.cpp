@@ -2,7 +2,8 @@
 // positions from seeded random games, both must record the same move and
 // flips, return the same value and enter the same number of nodes, with the
 // tie-break bit held at 0 and at 1, and also when ticks change the bit while
-// they run.
+// they run. The positions of each level are split into shards, tests of their
+// own, so that a parallel test run spreads them.
 #include "game_fixture.h"
 
 #include "frame/startup.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -155,22 +157,20 @@ protected:
                 reference.progress_done};
     }
 
-    // Every stride-th position at every given level with both tie-break bits;
-    // returns the number of positions searched.
-    int expect_same(const std::vector<Board>& positions, int low_level, int high_level, std::size_t stride = 1)
+    // Every position at the level with both tie-break bits; returns the
+    // number of positions searched before the first difference.
+    int expect_same(const std::vector<Board>& positions, int level)
     {
         int compared = 0;
-        for (std::size_t i = 0; i < positions.size(); i += stride) {
-            for (int level = low_level; level <= high_level; ++level) {
-                for (std::uint16_t bit = 0; bit <= 1; ++bit) {
-                    const Outcome expected = slow(positions[i], level, bit);
-                    const Outcome got = fast(positions[i], level, bit);
-                    EXPECT_EQ(search.progress_total, reference.progress_total);
-                    if (got != expected) {
-                        ADD_FAILURE() << "position " << i << " level " << level << " bit " << bit << "\n  fast:      "
-                                      << got << "\n  reference: " << expected;
-                        return compared;
-                    }
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            for (std::uint16_t bit = 0; bit <= 1; ++bit) {
+                const Outcome expected = slow(positions[i], level, bit);
+                const Outcome got = fast(positions[i], level, bit);
+                EXPECT_EQ(search.progress_total, reference.progress_total);
+                if (got != expected) {
+                    ADD_FAILURE() << "position " << i << " level " << level << " bit " << bit << "\n  fast:      "
+                                  << got << "\n  reference: " << expected;
+                    return compared;
                 }
             }
             ++compared;
@@ -179,37 +179,76 @@ protected:
     }
 };
 
-// More than 2,000 positions at the cheap levels, a share of them deeper;
-// fewer empty squares keep the deepest searches of the reference short.
-std::vector<Board> whole_game_positions()
+// The positions of one level: whole games (all phases) for the cheap levels;
+// for levels 6 and 7, whose reference searches take long, only positions
+// near the end of a game.
+struct LevelSuite {
+    int level;
+    unsigned first_seed;
+    int games;
+    int per_game;
+    int max_empty;
+    std::size_t minimum; // positions the suite must hold
+    int shards;
+};
+
+constexpr LevelSuite LEVEL_SUITES[] = {
+    {1, 1, 260, 9, BOARD_CELLS, 2000, 1},
+    {2, 1, 260, 9, BOARD_CELLS, 2000, 1},
+    {3, 1, 260, 9, BOARD_CELLS, 2000, 1},
+    {4, 1, 260, 9, BOARD_CELLS, 2000, 2},
+    {5, 1, 260, 9, BOARD_CELLS, 2000, 8},
+    {6, 1001, 170, 2, 26, 300, 2},
+    {7, 2001, 170, 2, 18, 300, 3},
+};
+
+struct Shard {
+    LevelSuite suite;
+    int index;
+};
+
+void PrintTo(const Shard& shard, std::ostream* out)
 {
-    return computer_to_move_positions(1, 260, 9, BOARD_CELLS);
+    *out << "level " << shard.suite.level << " shard " << shard.index + 1 << " of " << shard.suite.shards;
 }
 
-TEST_F(SearchEquivalenceTest, SameResultsAtLevels1To3)
+std::vector<Shard> all_shards()
 {
-    EXPECT_GE(expect_same(whole_game_positions(), 1, 3), 2000);
+    std::vector<Shard> shards;
+    for (const LevelSuite& suite : LEVEL_SUITES) {
+        for (int index = 0; index < suite.shards; ++index) {
+            shards.push_back({suite, index});
+        }
+    }
+    return shards;
 }
 
-TEST_F(SearchEquivalenceTest, SameResultsAtLevel4)
+class SearchEquivalenceShard : public SearchEquivalenceTest, public testing::WithParamInterface<Shard> {};
+
+// Every shard-th position of the level's suite, from the shard's own offset,
+// with both tie-break bits.
+TEST_P(SearchEquivalenceShard, SameResults)
 {
-    EXPECT_GE(expect_same(whole_game_positions(), 4, 4, 2), 1000);
+    const Shard& shard = GetParam();
+    const LevelSuite& suite = shard.suite;
+    const std::vector<Board> all =
+        computer_to_move_positions(suite.first_seed, suite.games, suite.per_game, suite.max_empty);
+    ASSERT_GE(all.size(), suite.minimum);
+    std::vector<Board> mine;
+    for (std::size_t i = static_cast<std::size_t>(shard.index); i < all.size();
+         i += static_cast<std::size_t>(suite.shards)) {
+        mine.push_back(all[i]);
+    }
+    RecordProperty("positions", static_cast<int>(mine.size()));
+    EXPECT_EQ(expect_same(mine, suite.level), static_cast<int>(mine.size()));
 }
 
-TEST_F(SearchEquivalenceTest, SameResultsAtLevel5)
-{
-    EXPECT_GE(expect_same(whole_game_positions(), 5, 5, 9), 220);
-}
-
-TEST_F(SearchEquivalenceTest, SameResultsAtLevel6)
-{
-    EXPECT_GE(expect_same(computer_to_move_positions(1001, 100, 2, 26), 6, 6), 150);
-}
-
-TEST_F(SearchEquivalenceTest, SameResultsAtLevel7)
-{
-    EXPECT_GE(expect_same(computer_to_move_positions(2001, 60, 2, 18), 7, 7), 100);
-}
+INSTANTIATE_TEST_SUITE_P(Levels, SearchEquivalenceShard, testing::ValuesIn(all_shards()),
+                         [](const testing::TestParamInfo<Shard>& info) {
+                             return "Level" + std::to_string(info.param.suite.level) + "Shard" +
+                                    std::to_string(info.param.index + 1) + "Of" +
+                                    std::to_string(info.param.suite.shards);
+                         });
 
 TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
 {
