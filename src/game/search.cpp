@@ -6,6 +6,13 @@
 // shifts of the masks, the turned discs of a move from the rays of its
 // square, the score is carried from move to move instead of being added up
 // at every leaf, and a move is taken back by restoring the parent's masks.
+//
+// The node searches are compiled twice from the second half of this file:
+// once for any processor of the architecture, and on x86-64 once more for
+// processors with the bit-manipulation and AVX2 instructions, chosen once at
+// run time. Both do the same integer work and give the same results.
+#ifndef KALONDE_SEARCH_NODES
+
 #include "game/search.h"
 
 #include "frame/timer.h"
@@ -14,8 +21,13 @@
 #include "ui/mouse_cursor.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <utility>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace kalonde {
 
@@ -49,6 +61,191 @@ constexpr std::int16_t cut_off_value(Side side)
 {
     return static_cast<std::int16_t>(-start_value(side));
 }
+
+// SquareWeights padded with zeros to the gain tables' length.
+struct PaddedWeights {
+    alignas(32) std::int16_t weight[GAIN_CELLS];
+};
+
+PaddedWeights make_padded_weights()
+{
+    PaddedWeights table{};
+    std::copy(SquareWeights.begin(), SquareWeights.end(), table.weight);
+    return table;
+}
+
+const PaddedWeights PADDED_WEIGHTS = make_padded_weights();
+
+} // namespace
+} // namespace kalonde
+
+#define KALONDE_SEARCH_NODES
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KALONDE_WIDE_SEARCH_NODES 1
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,lzcnt,popcnt")
+namespace kalonde {
+namespace {
+namespace wide {
+#define KALONDE_AVX2_PASS 1
+#include "search.cpp" // the node searches below
+#undef KALONDE_AVX2_PASS
+} // namespace wide
+} // namespace
+} // namespace kalonde
+#pragma GCC pop_options
+#else
+#define KALONDE_WIDE_SEARCH_NODES 0
+#endif
+
+namespace kalonde {
+namespace {
+namespace portable {
+#define KALONDE_AVX2_PASS 0
+#include "search.cpp" // the node searches below
+#undef KALONDE_AVX2_PASS
+} // namespace portable
+} // namespace
+
+#if KALONDE_WIDE_SEARCH_NODES
+namespace {
+
+bool wide_instructions_available()
+{
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt");
+    }();
+    return available;
+}
+
+} // namespace
+#endif
+
+namespace {
+
+SearchPosition position_of(const ScoreBoard& cells)
+{
+    SearchPosition position;
+    int sum = 0;
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        sum += cells[i];
+        if (cells[i] > 0) {
+            position.human |= bitboard::square_bit(i);
+        } else if (cells[i] < 0) {
+            position.computer |= bitboard::square_bit(i);
+        }
+    }
+    position.score = static_cast<std::int16_t>(sum);
+    return position;
+}
+
+// A node search of side S from a ScoreBoard, held in the search's form in
+// root_position while the search runs.
+template <Side S>
+std::int16_t search_from(const ScoreBoard& parent, SearchFrame* parent_frame)
+{
+    portable::enter_node<S>();
+    // An abandoned search may have left entries of the move tables behind.
+    for (SearchFrame& frame : search.frames) {
+        std::fill(std::begin(frame.move_gains), std::end(frame.move_gains), std::int16_t{0});
+        std::fill(std::begin(frame.move_flips), std::end(frame.move_flips), Mask{0});
+    }
+    search.root_position = position_of(parent);
+#if KALONDE_WIDE_SEARCH_NODES
+    if (wide_instructions_available()) {
+        return wide::search_node<S>(search.root_position, parent_frame);
+    }
+#endif
+    return portable::search_node<S>(search.root_position, parent_frame);
+}
+
+// A search of side S at the root, from the current Board.
+template <Side S>
+std::int16_t search_root()
+{
+    rules.move_column = -1;
+    search.search_depth = 0;
+    build_score_board(search.root_score_board);
+    return search_from<S>(search.root_score_board, nullptr);
+}
+
+} // namespace
+
+std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame)
+{
+    return search_from<Side::Human>(parent, parent_frame);
+}
+
+std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame)
+{
+    return search_from<Side::Computer>(parent, parent_frame);
+}
+
+unsigned classify_position(const ScoreBoard& position)
+{
+    unsigned flags = 0;
+    for (std::int16_t cell : position) {
+        if (cell == 0) {
+            flags |= HAS_EMPTY;
+        } else if (cell > 0) {
+            flags |= HAS_HUMAN;
+        } else {
+            flags |= HAS_COMPUTER;
+        }
+    }
+    return flags;
+}
+
+bool human_has_move()
+{
+    // At level 1 every answer is an ordinary sum, so the first legal move is
+    // always recorded: the test is exact.
+    const std::int16_t level = search.SearchLevel;
+    search.SearchLevel = 1;
+    search_root<Side::Human>();
+    search.SearchLevel = level;
+    return rules.move_column != -1;
+}
+
+void count_root_moves()
+{
+    search.progress_counting = 1;
+    search.progress_done = 0;
+    const std::int16_t level = search.SearchLevel;
+    search.SearchLevel = 1;
+    search_root<Side::Computer>();
+    search.SearchLevel = level;
+    search.progress_counting = 0;
+    search.progress_total = search.progress_done;
+    search.progress_done = 0;
+}
+
+std::int16_t choose_computer_move()
+{
+    return search_root<Side::Computer>();
+}
+
+void draw_progress_bar()
+{
+    hide_cursor();
+    const std::uint32_t length =
+        static_cast<std::uint32_t>(search.progress_done) * PROGRESS_LENGTH / search.progress_total;
+    std::uint8_t* screen = platform::screen_memory();
+    for (std::uint32_t i = 0; i < length; ++i) {
+        const std::uint32_t x = PROGRESS_X + i;
+        screen[PROGRESS_Y * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
+        screen[(PROGRESS_Y + 1) * platform::SCREEN_WIDTH + x] = PROGRESS_MIDDLE_COLOUR;
+        screen[(PROGRESS_Y + 2) * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
+    }
+    show_cursor();
+}
+
+} // namespace kalonde
+
+#else // KALONDE_SEARCH_NODES: the node searches, included above once per instruction set
 
 template <Side S>
 bool is_better(std::int16_t value, std::int16_t best)
@@ -219,6 +416,111 @@ Mask squares_after(Mask squares, int square)
     return squares & ~((bitboard::square_bit(square) << 1) - 1);
 }
 
+#if KALONDE_AVX2_PASS
+// The legal moves by direction as in bitboard::moves_by_direction, the eight
+// directions four at a time: one vector holds the low words of four
+// directions' masks, another their high words, and a shift of a 128-bit mask
+// is a shift of both words with the bits that cross from one to the other.
+// Directions 0 to 3 look back toward lower squares, 4 to 7 toward higher.
+struct WideMasks {
+    __m256i low, high;
+};
+
+inline WideMasks wide_and(WideMasks a, WideMasks b)
+{
+    return {_mm256_and_si256(a.low, b.low), _mm256_and_si256(a.high, b.high)};
+}
+
+inline WideMasks wide_or(WideMasks a, WideMasks b)
+{
+    return {_mm256_or_si256(a.low, b.low), _mm256_or_si256(a.high, b.high)};
+}
+
+// Every lane moved toward lower squares by its count of bits (1 to 63).
+inline WideMasks wide_down(WideMasks m, __m256i count, __m256i rest)
+{
+    return {_mm256_or_si256(_mm256_srlv_epi64(m.low, count), _mm256_sllv_epi64(m.high, rest)),
+            _mm256_srlv_epi64(m.high, count)};
+}
+
+// Every lane moved toward higher squares by its count of bits (1 to 63).
+inline WideMasks wide_up(WideMasks m, __m256i count, __m256i rest)
+{
+    return {_mm256_sllv_epi64(m.low, count),
+            _mm256_or_si256(_mm256_sllv_epi64(m.high, count), _mm256_srlv_epi64(m.low, rest))};
+}
+
+inline WideMasks wide_broadcast(Mask mask)
+{
+    return {_mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(mask))),
+            _mm256_set1_epi64x(static_cast<long long>(static_cast<std::uint64_t>(mask >> 64)))};
+}
+
+template <int First>
+WideMasks wide_inner()
+{
+    constexpr auto word = [](int d, int w) {
+        constexpr Mask both_inner = bitboard::NOT_FIRST_COLUMN & bitboard::NOT_LAST_COLUMN;
+        const Mask inner = bitboard::STEP[d] % BOARD_SIDE == 0 ? bitboard::BOARD_MASK : both_inner;
+        return static_cast<long long>(static_cast<std::uint64_t>(inner >> (64 * w)));
+    };
+    return {_mm256_setr_epi64x(word(First, 0), word(First + 1, 0), word(First + 2, 0), word(First + 3, 0)),
+            _mm256_setr_epi64x(word(First, 1), word(First + 1, 1), word(First + 2, 1), word(First + 3, 1))};
+}
+
+// The fill of moves_in_direction for the four directions First .. First + 3,
+// whose way back is Move (wide_down or wide_up) by the step's size.
+template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i)>
+WideMasks wide_moves(WideMasks own, WideMasks opposing, WideMasks empty)
+{
+    constexpr auto size = [](int d) { return bitboard::STEP[d] < 0 ? -bitboard::STEP[d] : bitboard::STEP[d]; };
+    constexpr long long s0 = size(First), s1 = size(First + 1), s2 = size(First + 2), s3 = size(First + 3);
+    const __m256i one = _mm256_setr_epi64x(s0, s1, s2, s3);
+    const __m256i one_rest = _mm256_setr_epi64x(64 - s0, 64 - s1, 64 - s2, 64 - s3);
+    const __m256i two = _mm256_setr_epi64x(2 * s0, 2 * s1, 2 * s2, 2 * s3);
+    const __m256i two_rest = _mm256_setr_epi64x(64 - 2 * s0, 64 - 2 * s1, 64 - 2 * s2, 64 - 2 * s3);
+    const __m256i four = _mm256_setr_epi64x(4 * s0, 4 * s1, 4 * s2, 4 * s3);
+    const __m256i four_rest = _mm256_setr_epi64x(64 - 4 * s0, 64 - 4 * s1, 64 - 4 * s2, 64 - 4 * s3);
+    WideMasks pro = wide_and(opposing, wide_inner<First>());
+    WideMasks run = wide_and(Move(own, one, one_rest), pro);
+    run = wide_or(run, wide_and(pro, Move(run, one, one_rest)));
+    pro = wide_and(pro, Move(pro, one, one_rest));
+    run = wide_or(run, wide_and(pro, Move(run, two, two_rest)));
+    pro = wide_and(pro, Move(pro, two, two_rest));
+    run = wide_or(run, wide_and(pro, Move(run, four, four_rest)));
+    return wide_and(Move(run, one, one_rest), empty);
+}
+
+inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+{
+    const Mask empty_mask = bitboard::BOARD_MASK & ~(own | opposing);
+    const WideMasks own_w = wide_broadcast(own);
+    const WideMasks opposing_w = wide_broadcast(opposing);
+    const WideMasks empty = wide_broadcast(empty_mask);
+    const WideMasks first = wide_moves<0, wide_down>(own_w, opposing_w, empty);
+    const WideMasks last = wide_moves<4, wide_up>(own_w, opposing_w, empty);
+    alignas(32) std::uint64_t words[4][4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), first.low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), first.high);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[2]), last.low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[3]), last.high);
+    for (int d = 0; d < DIRECTIONS / 2; ++d) {
+        by_direction[d] = (static_cast<Mask>(words[1][d]) << 64) | words[0][d];
+        by_direction[d + 4] = (static_cast<Mask>(words[3][d]) << 64) | words[2][d];
+    }
+    const __m256i all_low = _mm256_or_si256(first.low, last.low);
+    const __m256i all_high = _mm256_or_si256(first.high, last.high);
+    const __m128i low2 = _mm_or_si128(_mm256_castsi256_si128(all_low), _mm256_extracti128_si256(all_low, 1));
+    const __m128i high2 = _mm_or_si128(_mm256_castsi256_si128(all_high), _mm256_extracti128_si256(all_high, 1));
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(low2, _mm_unpackhi_epi64(low2, low2))));
+    const auto high =
+        static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(high2, _mm_unpackhi_epi64(high2, high2))));
+    return (static_cast<Mask>(high) << 64) | low;
+}
+#else
+using bitboard::moves_by_direction;
+#endif
+
 // The legal moves of side `own`, with each move's gain in score (less the new
 // disc's own weight) in the frame and, when asked, the discs it turns. The
 // frame's tables are all zero on entry; the move loop that reads an entry
@@ -228,7 +530,7 @@ template <bool WithFlips>
 Mask find_moves(SearchFrame& frame, Mask own, Mask opposing)
 {
     Mask by_direction[DIRECTIONS];
-    const Mask moves = bitboard::moves_by_direction(own, opposing, by_direction);
+    const Mask moves = moves_by_direction(own, opposing, by_direction);
     add_runs<0, WithFlips>(frame, by_direction[0], opposing);
     add_runs<1, WithFlips>(frame, by_direction[1], opposing);
     add_runs<2, WithFlips>(frame, by_direction[2], opposing);
@@ -266,31 +568,116 @@ void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Ma
 
 constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
 
+// What a scan of a last-ply node's gain table finds: the moves whose value
+// would cut the node off, and the largest gain of a move (its own square's
+// weight included).
+struct GainScan {
+    Mask cutting = 0;
+    int largest = 0;
+};
+
+// Scans the frame's gain table, which holds a gain for the moves to look at
+// and zero elsewhere (a move turns at least one disc, so its gain is at least
+// 2), and clears it. A move cuts off when its gain with its square's weight
+// exceeds `threshold`.
+GainScan scan_gains(SearchFrame& frame, int threshold)
+{
+    GainScan scan;
+#if KALONDE_AVX2_PASS
+    const __m256i limit = _mm256_set1_epi16(static_cast<std::int16_t>(threshold));
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i largest = zero;
+    std::uint64_t cutting[2] = {0, 0};
+    for (int block = 0; block < GAIN_CELLS / 16; ++block) {
+        auto* cells = reinterpret_cast<__m256i*>(frame.move_gains + 16 * block);
+        const __m256i gains = _mm256_load_si256(cells);
+        const __m256i weights =
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(PADDED_WEIGHTS.weight + 16 * block));
+        const __m256i is_move = _mm256_cmpgt_epi16(gains, zero);
+        const __m256i total = _mm256_and_si256(_mm256_add_epi16(gains, weights), is_move);
+        largest = _mm256_max_epi16(largest, total);
+        const __m256i cuts = _mm256_and_si256(_mm256_cmpgt_epi16(total, limit), is_move);
+        // Two mask bits per square; keep one.
+        const auto bits = static_cast<std::uint64_t>(
+            _pext_u32(static_cast<std::uint32_t>(_mm256_movemask_epi8(cuts)), 0x55555555u));
+        cutting[block / 4] |= bits << (16 * (block % 4));
+        _mm256_store_si256(cells, zero);
+    }
+    __m128i folded = _mm_max_epi16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
+    folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 8));
+    folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 4));
+    folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 2));
+    scan.largest = static_cast<std::int16_t>(_mm_cvtsi128_si32(folded));
+    scan.cutting = (static_cast<Mask>(cutting[1]) << 64) | cutting[0];
+#elif defined(__SSE2__)
+    const __m128i limit = _mm_set1_epi16(static_cast<std::int16_t>(threshold));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i largest = zero;
+    std::uint64_t cutting[2] = {0, 0};
+    for (int block = 0; block < GAIN_CELLS / 8; ++block) {
+        auto* cells = reinterpret_cast<__m128i*>(frame.move_gains + 8 * block);
+        const __m128i gains = _mm_load_si128(cells);
+        const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(PADDED_WEIGHTS.weight + 8 * block));
+        const __m128i is_move = _mm_cmpgt_epi16(gains, zero);
+        const __m128i total = _mm_and_si128(_mm_add_epi16(gains, weights), is_move);
+        largest = _mm_max_epi16(largest, total);
+        const __m128i cuts = _mm_and_si128(_mm_cmpgt_epi16(total, limit), is_move);
+        const auto bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(cuts, zero)));
+        cutting[block / 8] |= bits << (8 * (block % 8));
+        _mm_store_si128(cells, zero);
+    }
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
+    largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
+    scan.largest = static_cast<std::int16_t>(_mm_cvtsi128_si32(largest));
+    scan.cutting = (static_cast<Mask>(cutting[1]) << 64) | cutting[0];
+#else
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        const int gain = frame.move_gains[i];
+        if (gain == 0) {
+            continue;
+        }
+        const int total = gain + SquareWeights[i];
+        scan.largest = std::max(scan.largest, total);
+        if (total > threshold) {
+            scan.cutting |= bitboard::square_bit(i);
+        }
+        frame.move_gains[i] = 0;
+    }
+#endif
+    return scan;
+}
+
+std::int64_t squares_in(Mask squares)
+{
+    return std::popcount(static_cast<std::uint64_t>(squares)) + std::popcount(static_cast<std::uint64_t>(squares >> 64));
+}
+
 // The moves of a node whose children are only scored, away from the root: a
-// child needs only its score. The first move's gain comes alone, since about
-// one such node in five is cut off by its first move; the gains of the others
-// are found at once, run by run.
+// child needs only its score, which depends on nothing that the leaves' entry
+// checks change, and away from the root taking an equal value changes
+// nothing. The first move's gain comes alone, since about one such node in
+// five is cut off by its first move. The gains of the others are found at
+// once, run by run, and scanned together for the first move that cuts off
+// and for the best value; the leaves are then entered one by one up to that
+// move, as the moves would be tried in order.
 template <Side S>
 void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFrame* parent_frame)
 {
     const Mask opposing = opposing_discs<S>(parent);
     Mask by_direction[DIRECTIONS];
-    const Mask moves = bitboard::moves_by_direction(own_discs<S>(parent), opposing, by_direction);
+    const Mask moves = moves_by_direction(own_discs<S>(parent), opposing, by_direction);
     if (moves == 0) {
         return;
     }
     const std::int16_t parent_best = parent_frame->best_value;
     const std::int16_t score = parent.score;
-    // The best value stays in a local while the leaves are scored: nothing
-    // below reads it, and the leaves' polling cannot change it.
     std::int16_t best = frame.best_value;
-    const auto leaf_value = [&](int gain) {
-        return search_leaf<other_side(S)>(static_cast<std::int16_t>(S == Side::Human ? score + gain : score - gain));
-    };
     ++search.search_depth;
     const int first = bitboard::lowest_square(moves);
+    const int first_gain = SquareWeights[first] + gain_of_move(first, by_direction, opposing, ALL_DIRECTIONS);
     const std::int16_t first_value =
-        leaf_value(SquareWeights[first] + gain_of_move(first, by_direction, opposing, ALL_DIRECTIONS));
+        search_leaf<other_side(S)>(static_cast<std::int16_t>(S == Side::Human ? score + first_gain : score - first_gain));
     if (is_better<S>(first_value, parent_best)) {
         best = cut_off_value(S);
     } else {
@@ -298,21 +685,28 @@ void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFra
             best = first_value;
         }
         const Mask later = moves & (moves - 1);
-        add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
-        visit_squares(later, [&](int target) {
-            const int gain = SquareWeights[target] + frame.move_gains[target];
-            frame.move_gains[target] = 0;
-            const std::int16_t value = leaf_value(gain);
-            if (is_better<S>(value, parent_best)) {
+        if (later != 0) {
+            add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
+            const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
+            const GainScan scan = scan_gains(frame, threshold);
+            Mask tried = later;
+            if (scan.cutting != 0) {
+                const Mask cut_square = scan.cutting & (~scan.cutting + 1);
+                tried = later & ((cut_square << 1) - 1);
+            }
+            for (std::int64_t n = squares_in(tried); n > 0; --n) {
+                search_leaf<other_side(S)>(0);
+            }
+            if (scan.cutting != 0) {
                 best = cut_off_value(S);
-                clear_move_tables<false>(frame, squares_after(later, target));
-                return false;
+            } else {
+                const auto value =
+                    static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+                if (is_better<S>(value, best)) {
+                    best = value;
+                }
             }
-            if (takes<S>(value, best)) {
-                best = value;
-            }
-            return true;
-        });
+        }
     }
     --search.search_depth;
     frame.best_value = best;
@@ -386,116 +780,4 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     return frame.best_value;
 }
 
-SearchPosition position_of(const ScoreBoard& cells)
-{
-    SearchPosition position;
-    int sum = 0;
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        sum += cells[i];
-        if (cells[i] > 0) {
-            position.human |= bitboard::square_bit(i);
-        } else if (cells[i] < 0) {
-            position.computer |= bitboard::square_bit(i);
-        }
-    }
-    position.score = static_cast<std::int16_t>(sum);
-    return position;
-}
-
-// A node search of side S from a ScoreBoard, held in the search's form in
-// root_position while the search runs.
-template <Side S>
-std::int16_t search_from(const ScoreBoard& parent, SearchFrame* parent_frame)
-{
-    enter_node<S>();
-    // An abandoned search may have left entries of the move tables behind.
-    for (SearchFrame& frame : search.frames) {
-        std::fill(std::begin(frame.move_gains), std::end(frame.move_gains), std::int16_t{0});
-        std::fill(std::begin(frame.move_flips), std::end(frame.move_flips), Mask{0});
-    }
-    search.root_position = position_of(parent);
-    return search_node<S>(search.root_position, parent_frame);
-}
-
-// A search of side S at the root, from the current Board.
-template <Side S>
-std::int16_t search_root()
-{
-    rules.move_column = -1;
-    search.search_depth = 0;
-    build_score_board(search.root_score_board);
-    return search_from<S>(search.root_score_board, nullptr);
-}
-
-} // namespace
-
-std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame)
-{
-    return search_from<Side::Human>(parent, parent_frame);
-}
-
-std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame)
-{
-    return search_from<Side::Computer>(parent, parent_frame);
-}
-
-unsigned classify_position(const ScoreBoard& position)
-{
-    unsigned flags = 0;
-    for (std::int16_t cell : position) {
-        if (cell == 0) {
-            flags |= HAS_EMPTY;
-        } else if (cell > 0) {
-            flags |= HAS_HUMAN;
-        } else {
-            flags |= HAS_COMPUTER;
-        }
-    }
-    return flags;
-}
-
-bool human_has_move()
-{
-    // At level 1 every answer is an ordinary sum, so the first legal move is
-    // always recorded: the test is exact.
-    const std::int16_t level = search.SearchLevel;
-    search.SearchLevel = 1;
-    search_root<Side::Human>();
-    search.SearchLevel = level;
-    return rules.move_column != -1;
-}
-
-void count_root_moves()
-{
-    search.progress_counting = 1;
-    search.progress_done = 0;
-    const std::int16_t level = search.SearchLevel;
-    search.SearchLevel = 1;
-    search_root<Side::Computer>();
-    search.SearchLevel = level;
-    search.progress_counting = 0;
-    search.progress_total = search.progress_done;
-    search.progress_done = 0;
-}
-
-std::int16_t choose_computer_move()
-{
-    return search_root<Side::Computer>();
-}
-
-void draw_progress_bar()
-{
-    hide_cursor();
-    const std::uint32_t length =
-        static_cast<std::uint32_t>(search.progress_done) * PROGRESS_LENGTH / search.progress_total;
-    std::uint8_t* screen = platform::screen_memory();
-    for (std::uint32_t i = 0; i < length; ++i) {
-        const std::uint32_t x = PROGRESS_X + i;
-        screen[PROGRESS_Y * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
-        screen[(PROGRESS_Y + 1) * platform::SCREEN_WIDTH + x] = PROGRESS_MIDDLE_COLOUR;
-        screen[(PROGRESS_Y + 2) * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
-    }
-    show_cursor();
-}
-
-} // namespace kalonde
+#endif // KALONDE_SEARCH_NODES

@@ -27,6 +27,10 @@ struct SearchPosition {
     std::int16_t score = 0;
 };
 
+// Squares in the per-square gain tables, rounded up to a whole number of
+// blocks of sixteen.
+inline constexpr int GAIN_CELLS = (BOARD_CELLS + 15) / 16 * 16;
+
 struct SearchFrame {
     const SearchPosition* parent_position = nullptr;
     std::int16_t best_value = 0;
@@ -36,8 +40,9 @@ struct SearchFrame {
     SearchPosition position{}; // this node's working copy of the position
     // Per square, for this node's legal moves: twice the weight of the discs
     // the move turns, and (away from the last ply) those discs. All zero
-    // outside the node's move loop.
-    std::int16_t move_gains[BOARD_CELLS]{};
+    // outside the node's move loop. The gains are padded to whole blocks of
+    // sixteen so that the last ply can scan them many squares at a time.
+    alignas(32) std::int16_t move_gains[GAIN_CELLS]{};
     bitboard::Mask move_flips[BOARD_CELLS]{};
 };
 

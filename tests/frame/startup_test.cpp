@@ -158,8 +158,9 @@ TEST_F(FrameTest, ShortFilesKeepEarlierContentAndLongFilesAreReadUpToTheirCount)
     Bytes palette = pattern(100, 1, 1);
     palette.resize(768, 0x2A);
     EXPECT_EQ(loaded(0), palette);
-    Bytes board = pattern(10, 1, 1);
-    board.resize(51200, 0);
+    const Bytes board_start = pattern(10, 1, 1);
+    Bytes board(51200, 0);
+    std::copy(board_start.begin(), board_start.end(), board.begin());
     EXPECT_EQ(loaded(1), board);
     EXPECT_EQ(bytes_of(view.cos_table, 1440), Bytes(files_.angle_tables.begin(), files_.angle_tables.begin() + 1440));
     EXPECT_TRUE(std::all_of(std::begin(view.sin_table), std::end(view.sin_table), [](std::int32_t v) { return v == 77; }));
