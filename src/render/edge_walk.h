@@ -155,4 +155,31 @@ inline std::uint8_t shaded_colour(const std::uint8_t* table, std::uint16_t s, st
     }
 }
 
+// The outline both fillers share, after the request has been found drawable:
+// clip the rows to the target, mark the touched rows' spans empty, walk every
+// edge, then draw each row, clamped when a corner's shade lies outside the
+// table.
+template <typename Filler, typename Request, typename WalkEdge, typename DrawRow>
+void fill_polygon(Filler& filler, const Request& p, WalkEdge walk_edge, DrawRow draw_row)
+{
+    const Clip clip = clip_to_target(filler.clip_left, filler.clip_right, filler.clip_top, filler.clip_bottom);
+    int top = 0;
+    int bottom = 0;
+    row_range(p.vertex_count, p.y, clip, top, bottom);
+    if (top > bottom) {
+        return;
+    }
+    for (int y = top; y <= bottom; ++y) {
+        filler.span_table[y].left_x = NO_LEFT;
+        filler.span_table[y].right_x = NO_RIGHT;
+    }
+    for (int a = 0; a < p.vertex_count; ++a) {
+        walk_edge(a, a + 1 == p.vertex_count ? 0 : a + 1, clip);
+    }
+    const bool in_table = shades_in_table(p.vertex_count, p.shade);
+    for (int y = top; y <= bottom; ++y) {
+        draw_row(y, clip, in_table);
+    }
+}
+
 } // namespace kalonde::fill

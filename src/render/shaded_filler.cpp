@@ -89,29 +89,14 @@ void fill_shaded_polygon()
     if (p.target == nullptr || !fill::corners_drawable(p.vertex_count, p.x, p.y)) {
         return;
     }
-    const Clip clip = fill::clip_to_target(shaded_filler.clip_left, shaded_filler.clip_right,
-                                           shaded_filler.clip_top, shaded_filler.clip_bottom);
-    int top = 0;
-    int bottom = 0;
-    fill::row_range(p.vertex_count, p.y, clip, top, bottom);
-    if (top > bottom) {
-        return;
-    }
-    for (int y = top; y <= bottom; ++y) {
-        shaded_filler.span_table[y].left_x = fill::NO_LEFT;
-        shaded_filler.span_table[y].right_x = fill::NO_RIGHT;
-    }
-    for (int a = 0; a < p.vertex_count; ++a) {
-        walk_edge(a, a + 1 == p.vertex_count ? 0 : a + 1, clip);
-    }
-    bool in_table = fill::shades_in_table(p.vertex_count, p.shade);
-    for (int y = top; y <= bottom; ++y) {
-        if (in_table) {
-            draw_row<false>(y, clip);
-        } else {
-            draw_row<true>(y, clip);
-        }
-    }
+    fill::fill_polygon(shaded_filler, p, [](int a, int b, const Clip& clip) { walk_edge(a, b, clip); },
+                       [](int y, const Clip& clip, bool in_table) {
+                           if (in_table) {
+                               draw_row<false>(y, clip);
+                           } else {
+                               draw_row<true>(y, clip);
+                           }
+                       });
 }
 
 } // namespace shaded

@@ -232,29 +232,14 @@ void fill_textured_polygon()
     if (p.target == nullptr || p.texture == nullptr || !fill::corners_drawable(p.vertex_count, p.x, p.y)) {
         return;
     }
-    const Clip clip = fill::clip_to_target(textured_filler.clip_left, textured_filler.clip_right,
-                                           textured_filler.clip_top, textured_filler.clip_bottom);
-    int top = 0;
-    int bottom = 0;
-    fill::row_range(p.vertex_count, p.y, clip, top, bottom);
-    if (top > bottom) {
-        return;
-    }
-    for (int y = top; y <= bottom; ++y) {
-        textured_filler.span_table[y].left_x = fill::NO_LEFT;
-        textured_filler.span_table[y].right_x = fill::NO_RIGHT;
-    }
-    for (int a = 0; a < p.vertex_count; ++a) {
-        walk_edge(a, a + 1 == p.vertex_count ? 0 : a + 1, clip);
-    }
-    bool in_table = fill::shades_in_table(p.vertex_count, p.shade);
-    for (int y = top; y <= bottom; ++y) {
-        if (in_table) {
-            draw_row<false>(y, clip);
-        } else {
-            draw_row<true>(y, clip);
-        }
-    }
+    fill::fill_polygon(textured_filler, p, [](int a, int b, const Clip& clip) { walk_edge(a, b, clip); },
+                       [](int y, const Clip& clip, bool in_table) {
+                           if (in_table) {
+                               draw_row<false>(y, clip);
+                           } else {
+                               draw_row<true>(y, clip);
+                           }
+                       });
 }
 
 } // namespace textured
