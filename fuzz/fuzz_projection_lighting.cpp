@@ -16,6 +16,8 @@
 #include "render/textured_filler.h"
 #include "ui/panel.h"
 
+#include "fuzz_support.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,33 +26,8 @@
 
 namespace {
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    void bytes(void* destination, std::size_t count)
-    {
-        auto* out = static_cast<std::uint8_t*>(destination);
-        for (std::size_t i = 0; i < count; ++i, ++at) {
-            out[i] = at < size ? data[at] : 0;
-        }
-    }
-    template <typename T>
-    T value()
-    {
-        T v{};
-        bytes(&v, sizeof v);
-        return v;
-    }
-};
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz_support::check;
+using fuzz_support::Reader;
 
 constexpr std::int32_t SCREEN_REACH = 32768 * 256;
 

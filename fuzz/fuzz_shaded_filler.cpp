@@ -4,6 +4,8 @@
 // corners' bounding box.
 #include "render/shaded_filler.h"
 
+#include "fuzz_support.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,28 +20,8 @@ constexpr int W = 320;
 constexpr int H = 200;
 constexpr std::uint8_t BACKGROUND = 0xA5;
 
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    std::uint16_t u16()
-    {
-        std::uint16_t value = 0;
-        for (int i = 0; i < 2; ++i) {
-            value = static_cast<std::uint16_t>(value | (at < size ? data[at] : 0) << (8 * i));
-            ++at;
-        }
-        return value;
-    }
-};
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "check failed: %s\n", what);
-        std::abort();
-    }
-}
+using fuzz_support::check;
+using fuzz_support::Reader;
 
 } // namespace
 

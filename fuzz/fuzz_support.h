@@ -48,6 +48,29 @@ inline void check(bool condition, const char* what)
     }
 }
 
+// Reads a fuzz input as little-endian values; past its end every byte is 0.
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+
+    void bytes(void* destination, std::size_t count)
+    {
+        auto* out = static_cast<std::uint8_t*>(destination);
+        for (std::size_t i = 0; i < count; ++i, ++at) {
+            out[i] = at < size ? data[at] : 0;
+        }
+    }
+    template <typename T>
+    T value()
+    {
+        T v{};
+        bytes(&v, sizeof v);
+        return v;
+    }
+    std::uint16_t u16() { return value<std::uint16_t>(); }
+};
+
 // A temporary folder with a resource/ inside, made on first use and removed
 // when the process ends. The program is entered only while it runs an input,
 // so the fuzzer's own relative paths (corpus, artifacts) keep working.

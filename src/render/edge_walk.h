@@ -155,6 +155,24 @@ inline std::uint8_t shaded_colour(const std::uint8_t* table, std::uint16_t s, st
     }
 }
 
+// An edge taken from its upper corner down (corner a above or level with
+// corner b), and how many points it is walked in: its longer extent.
+struct EdgeEnds {
+    int a, b, steps;
+};
+
+inline EdgeEnds order_edge(const std::int16_t* x, const std::int16_t* y, int a, int b)
+{
+    if (y[a] > y[b]) {
+        const int upper = b;
+        b = a;
+        a = upper;
+    }
+    const int dy = y[b] - y[a];
+    const int adx = x[b] >= x[a] ? x[b] - x[a] : x[a] - x[b];
+    return {a, b, dy > adx ? dy : adx};
+}
+
 // The outline both fillers share, after the request has been found drawable:
 // clip the rows to the target, mark the touched rows' spans empty, walk every
 // edge, then draw each row, clamped when a corner's shade lies outside the

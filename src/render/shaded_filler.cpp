@@ -18,14 +18,10 @@ using fill::Clip;
 void walk_edge(int a, int b, const Clip& clip)
 {
     const ShadedPolygon& p = shaded_filler.request;
-    if (p.y[a] > p.y[b]) {
-        int upper = b;
-        b = a;
-        a = upper;
-    }
-    int dy = p.y[b] - p.y[a];
-    int adx = p.x[b] >= p.x[a] ? p.x[b] - p.x[a] : p.x[a] - p.x[b];
-    int steps = dy > adx ? dy : adx;
+    const fill::EdgeEnds edge = fill::order_edge(p.x, p.y, a, b);
+    a = edge.a;
+    b = edge.b;
+    const int steps = edge.steps;
     std::uint16_t shade = static_cast<std::uint16_t>(p.shade[a]);
     std::uint16_t step = steps > 0 ? fill::shade_step(p.shade[a], p.shade[b], steps) : 0;
 

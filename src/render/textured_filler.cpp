@@ -104,14 +104,10 @@ using fill::Clip;
 void walk_edge(int a, int b, const Clip& clip)
 {
     const TexturedPolygon& p = textured_filler.request;
-    if (p.y[a] > p.y[b]) {
-        int upper = b;
-        b = a;
-        a = upper;
-    }
-    int dy = p.y[b] - p.y[a];
-    int adx = p.x[b] >= p.x[a] ? p.x[b] - p.x[a] : p.x[a] - p.x[b];
-    int steps = dy > adx ? dy : adx;
+    const fill::EdgeEnds edge = fill::order_edge(p.x, p.y, a, b);
+    a = edge.a;
+    b = edge.b;
+    const int steps = edge.steps;
 
     Stepper u;
     Stepper v;
