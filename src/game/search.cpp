@@ -321,6 +321,29 @@ std::int16_t search_leaf(std::int16_t score)
     return score;
 }
 
+// Enters `count` leaves of side S one after another, whose values are known.
+// On the human side each leaf is a polling point followed by the button
+// check; the polls are made in batches, and the check after each batch sees
+// what a check after each poll would, since only the last poll of a batch
+// can deliver anything.
+template <Side S>
+void enter_leaves(std::uint32_t count)
+{
+    if constexpr (S == Side::Human) {
+        while (count > 0) {
+            const std::uint32_t polled = platform::poll_batch(count);
+            search.nodes += polled - 1;
+            if (mouse.PendingButton != BUTTON_NONE) {
+                dispatch_button();
+            }
+            ++search.nodes;
+            count -= polled;
+        }
+    } else {
+        search.nodes += count;
+    }
+}
+
 // The other side's node one ply deeper, given this node's position.
 template <Side S>
 std::int16_t search_child(const SearchPosition& position, SearchFrame* frame)
@@ -659,8 +682,8 @@ std::int64_t squares_in(Mask squares)
 // nothing. The first move's gain comes alone, since about one such node in
 // five is cut off by its first move. The gains of the others are found at
 // once, run by run, and scanned together for the first move that cuts off
-// and for the best value; the leaves are then entered one by one up to that
-// move, as the moves would be tried in order.
+// and for the best value; the leaves are then entered one after another up to
+// that move, as the moves would be tried in order.
 template <Side S>
 void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFrame* parent_frame)
 {
@@ -694,9 +717,7 @@ void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFra
                 const Mask cut_square = scan.cutting & (~scan.cutting + 1);
                 tried = later & ((cut_square << 1) - 1);
             }
-            for (std::int64_t n = squares_in(tried); n > 0; --n) {
-                search_leaf<other_side(S)>(0);
-            }
+            enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
             if (scan.cutting != 0) {
                 best = cut_off_value(S);
             } else {

@@ -79,6 +79,13 @@ void idle();
 // (and presents a changed screen) without sleeping.
 void poll();
 
+// Up to `count` polling points in a row, as many calls of poll(), stopping
+// right after the first one that looks at the clock; returns how many it
+// made (at least 1 when count is not 0). A caller that tests what the tick
+// handler or the mouse call-back set after every poll() tests it once after
+// each batch instead: between the batch's polls nothing can change it.
+std::uint32_t poll_batch(std::uint32_t count);
+
 // ---- Files ----------------------------------------------------------------
 
 inline constexpr int NO_FILE = -1;

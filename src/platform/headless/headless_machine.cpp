@@ -7,6 +7,7 @@
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
 #include "platform/common/mouse_driver.h"
+#include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
 
 #include <cstring>
@@ -230,6 +231,11 @@ void poll()
     machine.clock += machine.poll_step;
     run_polling_hook(false);
     deliver_due();
+}
+
+std::uint32_t poll_batch(std::uint32_t count)
+{
+    return common::poll_batch(count, machine.poll_calls, machine.calls_per_step, [] { poll(); });
 }
 
 int file_open(const char* path)

@@ -6,6 +6,7 @@
 #include "platform/common/colour_registers.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
+#include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
@@ -760,6 +761,11 @@ void poll()
     pump_events();
     deliver_due(now);
     present_if_changed(now, BUSY_PRESENT_INTERVAL);
+}
+
+std::uint32_t poll_batch(std::uint32_t count)
+{
+    return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
 }
 
 // ---- Window events -------------------------------------------------------------------
