@@ -132,6 +132,37 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
            by_direction[5] | by_direction[6] | by_direction[7];
 }
 
+// The empty squares from which a walk in direction D over none or more discs
+// of `through` comes to a square of `changed`: the squares whose run in
+// direction D ends on a changed square. Found like moves_in_direction, with
+// a run of no discs as well.
+template <int D>
+inline Mask reaching_in_direction(Mask changed, Mask through, Mask empty)
+{
+    constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS; // the way back
+    constexpr Mask inner = LANDING[B] == BOARD_MASK ? BOARD_MASK : NOT_FIRST_COLUMN & NOT_LAST_COLUMN;
+    Mask pro = through & inner;
+    Mask run = shift<B>(changed, 1) & pro;
+    run |= pro & shift<B>(run, 1);
+    pro &= shift<B>(pro, 1);
+    run |= pro & shift<B>(run, 2);
+    pro &= shift<B>(pro, 2);
+    run |= pro & shift<B>(run, 4);
+    return (shift<B>(run, 1) | (shift<B>(changed, 1) & LANDING[B])) & empty;
+}
+
+inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
+{
+    by_direction[0] = reaching_in_direction<0>(changed, through, empty);
+    by_direction[1] = reaching_in_direction<1>(changed, through, empty);
+    by_direction[2] = reaching_in_direction<2>(changed, through, empty);
+    by_direction[3] = reaching_in_direction<3>(changed, through, empty);
+    by_direction[4] = reaching_in_direction<4>(changed, through, empty);
+    by_direction[5] = reaching_in_direction<5>(changed, through, empty);
+    by_direction[6] = reaching_in_direction<6>(changed, through, empty);
+    by_direction[7] = reaching_in_direction<7>(changed, through, empty);
+}
+
 // Weights along the rays: `beyond` is the weight of a square's ray, `from`
 // the same with the square itself.
 struct RayWeights {

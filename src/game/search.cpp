@@ -491,10 +491,22 @@ WideMasks wide_inner()
             _mm256_setr_epi64x(word(First, 1), word(First + 1, 1), word(First + 2, 1), word(First + 3, 1))};
 }
 
-// The fill of moves_in_direction for the four directions First .. First + 3,
-// whose way back is Move (wide_down or wide_up) by the step's size.
-template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i)>
-WideMasks wide_moves(WideMasks own, WideMasks opposing, WideMasks empty)
+template <int First>
+WideMasks wide_landing_back()
+{
+    constexpr auto word = [](int d, int w) {
+        const Mask landing = bitboard::LANDING[(d + DIRECTIONS / 2) % DIRECTIONS];
+        return static_cast<long long>(static_cast<std::uint64_t>(landing >> (64 * w)));
+    };
+    return {_mm256_setr_epi64x(word(First, 0), word(First + 1, 0), word(First + 2, 0), word(First + 3, 0)),
+            _mm256_setr_epi64x(word(First, 1), word(First + 1, 1), word(First + 2, 1), word(First + 3, 1))};
+}
+
+// The fill of moves_in_direction (or, with Reach, of reaching_in_direction)
+// for the four directions First .. First + 3, whose way back is Move
+// (wide_down or wide_up) by the step's size.
+template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i), bool Reach>
+WideMasks wide_fill(WideMasks own, WideMasks opposing, WideMasks empty)
 {
     constexpr auto size = [](int d) { return bitboard::STEP[d] < 0 ? -bitboard::STEP[d] : bitboard::STEP[d]; };
     constexpr long long s0 = size(First), s1 = size(First + 1), s2 = size(First + 2), s3 = size(First + 3);
@@ -505,23 +517,29 @@ WideMasks wide_moves(WideMasks own, WideMasks opposing, WideMasks empty)
     const __m256i four = _mm256_setr_epi64x(4 * s0, 4 * s1, 4 * s2, 4 * s3);
     const __m256i four_rest = _mm256_setr_epi64x(64 - 4 * s0, 64 - 4 * s1, 64 - 4 * s2, 64 - 4 * s3);
     WideMasks pro = wide_and(opposing, wide_inner<First>());
-    WideMasks run = wide_and(Move(own, one, one_rest), pro);
+    const WideMasks next = Move(own, one, one_rest);
+    WideMasks run = wide_and(next, pro);
     run = wide_or(run, wide_and(pro, Move(run, one, one_rest)));
     pro = wide_and(pro, Move(pro, one, one_rest));
     run = wide_or(run, wide_and(pro, Move(run, two, two_rest)));
     pro = wide_and(pro, Move(pro, two, two_rest));
     run = wide_or(run, wide_and(pro, Move(run, four, four_rest)));
-    return wide_and(Move(run, one, one_rest), empty);
+    WideMasks landed = Move(run, one, one_rest);
+    if constexpr (Reach) {
+        landed = wide_or(landed, wide_and(next, wide_landing_back<First>()));
+    }
+    return wide_and(landed, empty);
 }
 
-inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+// Both fills for all eight directions, sorted by direction; returns them all.
+template <bool Reach>
+inline Mask wide_by_direction(Mask from, Mask through, Mask empty_mask, Mask (&by_direction)[DIRECTIONS])
 {
-    const Mask empty_mask = bitboard::BOARD_MASK & ~(own | opposing);
-    const WideMasks own_w = wide_broadcast(own);
-    const WideMasks opposing_w = wide_broadcast(opposing);
+    const WideMasks from_w = wide_broadcast(from);
+    const WideMasks through_w = wide_broadcast(through);
     const WideMasks empty = wide_broadcast(empty_mask);
-    const WideMasks first = wide_moves<0, wide_down>(own_w, opposing_w, empty);
-    const WideMasks last = wide_moves<4, wide_up>(own_w, opposing_w, empty);
+    const WideMasks first = wide_fill<0, wide_down, Reach>(from_w, through_w, empty);
+    const WideMasks last = wide_fill<4, wide_up, Reach>(from_w, through_w, empty);
     alignas(32) std::uint64_t words[4][4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), first.low);
     _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), first.high);
@@ -540,8 +558,19 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(high2, _mm_unpackhi_epi64(high2, high2))));
     return (static_cast<Mask>(high) << 64) | low;
 }
+
+inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+{
+    return wide_by_direction<false>(own, opposing, bitboard::BOARD_MASK & ~(own | opposing), by_direction);
+}
+
+inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
+{
+    wide_by_direction<true>(changed, through, empty, by_direction);
+}
 #else
 using bitboard::moves_by_direction;
+using bitboard::reaching_by_direction;
 #endif
 
 // The legal moves of side `own`, with each move's gain in score (less the new
@@ -591,19 +620,21 @@ void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Ma
 
 constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
 
-// What a scan of a last-ply node's gain table finds: the moves whose value
-// would cut the node off, and the largest gain of a move (its own square's
-// weight included).
+// What a scan of a last-ply node's gain table finds: its moves, the moves
+// whose value would cut the node off, and the largest gain of a move (its
+// own square's weight included).
 struct GainScan {
+    Mask moves = 0;
     Mask cutting = 0;
     int largest = 0;
 };
 
-// Scans the frame's gain table, which holds a gain for the moves to look at
-// and zero elsewhere (a move turns at least one disc, so its gain is at least
-// 2), and clears it. A move cuts off when its gain with its square's weight
-// exceeds `threshold`.
-GainScan scan_gains(SearchFrame& frame, int threshold)
+// Scans a gain table, which holds a gain for the moves to look at and zero
+// elsewhere (a move turns at least one disc, so its gain is at least 2), and
+// when asked clears it. A move cuts off when its gain with its square's
+// weight exceeds `threshold`.
+template <bool Clear>
+GainScan scan_gains(std::int16_t* table, int threshold)
 {
     GainScan scan;
 #if KALONDE_AVX2_PASS
@@ -611,8 +642,9 @@ GainScan scan_gains(SearchFrame& frame, int threshold)
     const __m256i zero = _mm256_setzero_si256();
     __m256i largest = zero;
     std::uint64_t cutting[2] = {0, 0};
+    std::uint64_t moves[2] = {0, 0};
     for (int block = 0; block < GAIN_CELLS / 16; ++block) {
-        auto* cells = reinterpret_cast<__m256i*>(frame.move_gains + 16 * block);
+        auto* cells = reinterpret_cast<__m256i*>(table + 16 * block);
         const __m256i gains = _mm256_load_si256(cells);
         const __m256i weights =
             _mm256_load_si256(reinterpret_cast<const __m256i*>(PADDED_WEIGHTS.weight + 16 * block));
@@ -621,10 +653,15 @@ GainScan scan_gains(SearchFrame& frame, int threshold)
         largest = _mm256_max_epi16(largest, total);
         const __m256i cuts = _mm256_and_si256(_mm256_cmpgt_epi16(total, limit), is_move);
         // Two mask bits per square; keep one.
-        const auto bits = static_cast<std::uint64_t>(
+        const auto cut_bits = static_cast<std::uint64_t>(
             _pext_u32(static_cast<std::uint32_t>(_mm256_movemask_epi8(cuts)), 0x55555555u));
-        cutting[block / 4] |= bits << (16 * (block % 4));
-        _mm256_store_si256(cells, zero);
+        const auto move_bits = static_cast<std::uint64_t>(
+            _pext_u32(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_move)), 0x55555555u));
+        cutting[block / 4] |= cut_bits << (16 * (block % 4));
+        moves[block / 4] |= move_bits << (16 * (block % 4));
+        if constexpr (Clear) {
+            _mm256_store_si256(cells, zero);
+        }
     }
     __m128i folded = _mm_max_epi16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 8));
@@ -632,40 +669,50 @@ GainScan scan_gains(SearchFrame& frame, int threshold)
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 2));
     scan.largest = static_cast<std::int16_t>(_mm_cvtsi128_si32(folded));
     scan.cutting = (static_cast<Mask>(cutting[1]) << 64) | cutting[0];
+    scan.moves = (static_cast<Mask>(moves[1]) << 64) | moves[0];
 #elif defined(__SSE2__)
     const __m128i limit = _mm_set1_epi16(static_cast<std::int16_t>(threshold));
     const __m128i zero = _mm_setzero_si128();
     __m128i largest = zero;
     std::uint64_t cutting[2] = {0, 0};
+    std::uint64_t moves[2] = {0, 0};
     for (int block = 0; block < GAIN_CELLS / 8; ++block) {
-        auto* cells = reinterpret_cast<__m128i*>(frame.move_gains + 8 * block);
+        auto* cells = reinterpret_cast<__m128i*>(table + 8 * block);
         const __m128i gains = _mm_load_si128(cells);
         const __m128i weights = _mm_load_si128(reinterpret_cast<const __m128i*>(PADDED_WEIGHTS.weight + 8 * block));
         const __m128i is_move = _mm_cmpgt_epi16(gains, zero);
         const __m128i total = _mm_and_si128(_mm_add_epi16(gains, weights), is_move);
         largest = _mm_max_epi16(largest, total);
         const __m128i cuts = _mm_and_si128(_mm_cmpgt_epi16(total, limit), is_move);
-        const auto bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(cuts, zero)));
-        cutting[block / 8] |= bits << (8 * (block % 8));
-        _mm_store_si128(cells, zero);
+        const auto cut_bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(cuts, zero)));
+        const auto move_bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(is_move, zero)));
+        cutting[block / 8] |= cut_bits << (8 * (block % 8));
+        moves[block / 8] |= move_bits << (8 * (block % 8));
+        if constexpr (Clear) {
+            _mm_store_si128(cells, zero);
+        }
     }
     largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 8));
     largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 4));
     largest = _mm_max_epi16(largest, _mm_srli_si128(largest, 2));
     scan.largest = static_cast<std::int16_t>(_mm_cvtsi128_si32(largest));
     scan.cutting = (static_cast<Mask>(cutting[1]) << 64) | cutting[0];
+    scan.moves = (static_cast<Mask>(moves[1]) << 64) | moves[0];
 #else
     for (int i = 0; i < BOARD_CELLS; ++i) {
-        const int gain = frame.move_gains[i];
+        const int gain = table[i];
         if (gain == 0) {
             continue;
         }
         const int total = gain + SquareWeights[i];
+        scan.moves |= bitboard::square_bit(i);
         scan.largest = std::max(scan.largest, total);
         if (total > threshold) {
             scan.cutting |= bitboard::square_bit(i);
         }
-        frame.move_gains[i] = 0;
+        if constexpr (Clear) {
+            table[i] = 0;
+        }
     }
 #endif
     return scan;
@@ -711,7 +758,7 @@ void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFra
         if (later != 0) {
             add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
             const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
-            const GainScan scan = scan_gains(frame, threshold);
+            const GainScan scan = scan_gains<true>(frame.move_gains, threshold);
             Mask tried = later;
             if (scan.cutting != 0) {
                 const Mask cut_square = scan.cutting & (~scan.cutting + 1);
@@ -731,6 +778,132 @@ void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFra
     }
     --search.search_depth;
     frame.best_value = best;
+}
+
+// What the run of the move on target in direction D adds to its gain: twice
+// the run's weight when an own disc closes it, else nothing. Without
+// branches: the end is off the board when opposing discs reach the edge.
+template <int D>
+int closed_run_gain(int target, Mask own, Mask opposing)
+{
+    const Mask stops = bitboard::RAYS.ray[D][target] & ~opposing;
+    const auto low = static_cast<std::uint64_t>(stops);
+    const auto high = static_cast<std::uint64_t>(stops >> 64);
+    int end;
+    if constexpr (bitboard::STEP[D] > 0) {
+        end = std::countr_zero(low) + (low == 0 ? std::countr_zero(high) : 0); // 128: none
+    } else {
+        end = 127 - std::countl_zero(high) - (high == 0 ? std::countl_zero(low) : 0); // -1: none
+    }
+    const bool on_board = static_cast<unsigned>(end) < static_cast<unsigned>(BOARD_CELLS);
+    const int square = on_board ? end : target;
+    const bool closed = on_board && ((own >> square) & 1) != 0;
+    return closed ? 2 * bitboard::run_weight<D>(target, square) : 0;
+}
+
+// The gains of side S's moves in `position`, run by run, into the last-ply
+// table.
+template <int D>
+void note_runs(LastPlyGains& table, Mask moves, Mask opposing)
+{
+    visit_squares(moves, [&](int target) {
+        const int gain = 2 * bitboard::run_weight<D>(target, bitboard::run_end<D>(target, opposing));
+        table.run_gains[D][target] = static_cast<std::int16_t>(gain);
+        table.gains[target] = static_cast<std::int16_t>(table.gains[target] + gain);
+        return true;
+    });
+}
+
+template <Side S, int... D>
+void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<int, D...>)
+{
+    LastPlyGains& table = search.last_ply_gains;
+    std::fill(std::begin(table.gains), std::end(table.gains), std::int16_t{0});
+    for (auto& runs : table.run_gains) {
+        std::fill(std::begin(runs), std::end(runs), std::int16_t{0});
+    }
+    const Mask opposing = opposing_discs<S>(position);
+    Mask by_direction[DIRECTIONS];
+    moves_by_direction(own_discs<S>(position), opposing, by_direction);
+    (note_runs<D>(table, by_direction[D], opposing), ...);
+}
+
+// Mends the child's gains for the runs in direction D that end on a changed
+// square (`reaching`), now that they may be longer, closed or open.
+template <int D>
+void mend_runs(LastPlyGains& table, Mask reaching, Mask own, Mask opposing)
+{
+    visit_squares(reaching, [&](int target) {
+        const int gain = closed_run_gain<D>(target, own, opposing);
+        table.child_gains[target] =
+            static_cast<std::int16_t>(table.child_gains[target] + gain - table.run_gains[D][target]);
+        return true;
+    });
+}
+
+template <int... D>
+void mend_all_runs(LastPlyGains& table, Mask changed, Mask through, Mask own, Mask opposing,
+                   std::integer_sequence<int, D...>)
+{
+    Mask reaching[DIRECTIONS];
+    reaching_by_direction(changed, through, bitboard::BOARD_MASK & ~(own | opposing), reaching);
+    (mend_runs<D>(table, reaching[D], own, opposing), ...);
+}
+
+// A last-ply node of side S, away from the root, whose position is the
+// position `base` in which the last-ply gains were found after the other
+// side's move on `placed` that turned `turned`. A run of side S changes only
+// where it ends on a square the move changed, so the gains are mended there
+// and scanned for the first move that cuts off and for the best value; the
+// leaves are then entered one after another up to that move, as the moves
+// would be tried in order. Otherwise the same as search_node.
+template <Side S>
+std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* parent_frame, const SearchPosition& base,
+                                int placed, Mask turned)
+{
+    ++search.nodes;
+    SearchFrame& frame = search.frames[search.search_depth];
+    frame.parent_position = &parent;
+    frame.position = parent;
+    const std::int16_t start = start_value(S);
+    frame.best_value = start;
+
+    LastPlyGains& table = search.last_ply_gains;
+    std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
+    const Mask changed = bitboard::square_bit(placed) | turned;
+    mend_all_runs(table, changed, opposing_discs<S>(base), own_discs<S>(parent), opposing_discs<S>(parent),
+                  ALL_DIRECTIONS);
+    table.child_gains[placed] = 0;
+    const std::int16_t score = parent.score;
+    const std::int16_t parent_best = parent_frame->best_value;
+    const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
+    const GainScan scan = scan_gains<false>(table.child_gains, threshold);
+    if (scan.moves == 0) {
+        frame.best_value = value_without_move<S>(frame);
+        return frame.best_value;
+    }
+    ++search.search_depth;
+    if (scan.cutting != 0) {
+        const Mask cut_square = scan.cutting & (~scan.cutting + 1);
+        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(scan.moves & ((cut_square << 1) - 1))));
+        frame.best_value = cut_off_value(S);
+    } else {
+        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(scan.moves)));
+        frame.best_value = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+    }
+    --search.search_depth;
+    return frame.best_value;
+}
+
+// The other side's last-ply node after the move being tried at this node.
+template <Side S>
+std::int16_t search_mended_child(SearchFrame& frame, const SearchPosition& base, int target)
+{
+    ++search.search_depth;
+    enter_node<other_side(S)>();
+    const std::int16_t value = search_mended_node<other_side(S)>(frame.position, &frame, base, target, frame.flips);
+    --search.search_depth;
+    return value;
 }
 
 // One node of side S below its entry checks; the frame of the node at depth k
@@ -760,6 +933,10 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
     const Mask moves = find_moves<true>(frame, own, opposing);
+    const bool children_mend = depth + 2 == search.SearchLevel;
+    if (children_mend && moves != 0) {
+        find_last_ply_gains<other_side(S)>(parent, ALL_DIRECTIONS);
+    }
     const bool tried_all = visit_squares(moves, [&](int target) {
         frame.flips = frame.move_flips[target];
         const int gain = frame.move_gains[target];
@@ -774,7 +951,8 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
             }
         }
         make_move<S>(frame.position, parent, target, frame.flips, gain);
-        const std::int16_t value = search_child<S>(frame.position, &frame);
+        const std::int16_t value = children_mend ? search_mended_child<S>(frame, parent, target)
+                                                 : search_child<S>(frame.position, &frame);
         if (!at_root && is_better<S>(value, parent_frame->best_value)) {
             frame.best_value = cut_off_value(S);
             clear_move_tables<true>(frame, squares_after(moves, target));

@@ -46,12 +46,26 @@ struct SearchFrame {
     bitboard::Mask move_flips[BOARD_CELLS]{};
 };
 
+// The gains of the last ply's moves, found once by a node two plies above the
+// scoring depth for the position it was given and mended for each of its
+// children, whose positions differ from it by one move.
+struct LastPlyGains {
+    // Per square, the sum over the directions of `run_gains`, and per
+    // direction what the run the move turns there adds (twice its weight);
+    // zero for squares that are not moves.
+    alignas(32) std::int16_t gains[GAIN_CELLS]{};
+    std::int16_t run_gains[DIRECTIONS][BOARD_CELLS]{};
+    // The gains mended for the child being searched.
+    alignas(32) std::int16_t child_gains[GAIN_CELLS]{};
+};
+
 struct ComputerPlayer {
     std::int16_t SearchLevel = DEFAULT_SEARCH_LEVEL;
     std::int16_t search_depth = 0;
     ScoreBoard root_score_board{};
     SearchPosition root_position{}; // the ScoreBoard a search starts from, in its own form
     SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
+    LastPlyGains last_ply_gains{};
     std::uint16_t progress_counting = 0;
     std::uint16_t progress_done = 0;
     std::uint16_t progress_total = 0;
