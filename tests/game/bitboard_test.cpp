@@ -1,6 +1,7 @@
 // The search's disc masks against the board's flip rule: for every empty
 // square of many positions, both sides, the moves found per direction, the
-// turned discs and their weights must agree with scan_move.
+// turned discs and their weights must agree with scan_move, and the squares
+// whose runs end on given discs with a walk over the board.
 #include "game_fixture.h"
 
 #include "game/bitboard.h"
@@ -46,6 +47,31 @@ void expect_runs(std::integer_sequence<int, D...>, int target, Mask opposing, co
     (expect_run<D>(target, opposing, expected), ...);
 }
 
+// reaching_by_direction against a walk that tracks column and row: from an
+// empty square, over none or more discs of `through`, onto one of `changed`.
+void expect_reaching(Mask changed, Mask through)
+{
+    const Mask empty = BOARD_MASK & ~(changed | through);
+    Mask reaching[DIRECTIONS];
+    reaching_by_direction(changed, through, empty, reaching);
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        for (int d = 0; d < DIRECTIONS; ++d) {
+            bool reaches = false;
+            if ((empty & square_bit(i)) != 0) {
+                int column = i % BOARD_SIDE + DirectionSteps[d].column_change;
+                int row = i / BOARD_SIDE + DirectionSteps[d].row_change;
+                const auto on_board = [&] { return column >= 0 && column < BOARD_SIDE && row >= 0 && row < BOARD_SIDE; };
+                while (on_board() && (through & square_bit(row * BOARD_SIDE + column)) != 0) {
+                    column += DirectionSteps[d].column_change;
+                    row += DirectionSteps[d].row_change;
+                }
+                reaches = on_board() && (changed & square_bit(row * BOARD_SIDE + column)) != 0;
+            }
+            EXPECT_EQ((reaching[d] & square_bit(i)) != 0, reaches) << "square " << i << " direction " << d;
+        }
+    }
+}
+
 class BitboardFlipTest : public game_test::GameTest {};
 
 TEST_F(BitboardFlipTest, MovesAndTurnedDiscsMatchTheFlipRule)
@@ -71,6 +97,7 @@ TEST_F(BitboardFlipTest, MovesAndTurnedDiscsMatchTheFlipRule)
         for (Side side : {Side::Human, Side::Computer}) {
             const Mask own = side == Side::Human ? human : computer;
             const Mask opposing = side == Side::Human ? computer : human;
+            expect_reaching(own, opposing);
             Mask by_direction[DIRECTIONS];
             const Mask moves = moves_by_direction(own, opposing, by_direction);
             for (int i = 0; i < BOARD_CELLS; ++i) {
