@@ -29,6 +29,12 @@
 #include <immintrin.h>
 #endif
 
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define KALONDE_WIDE_SEARCH_NODES 1
+#else
+#define KALONDE_WIDE_SEARCH_NODES 0
+#endif
+
 namespace kalonde {
 
 ComputerPlayer search;
@@ -76,13 +82,112 @@ PaddedWeights make_padded_weights()
 
 const PaddedWeights PADDED_WEIGHTS = make_padded_weights();
 
+#if KALONDE_WIDE_SEARCH_NODES
+// Twice the ray weights, taken straight from the rays and SquareWeights:
+// `beyond` of a square's ray, `from` of the same with the square itself,
+// padded with zeros to 128 squares so that a run end off the board (square
+// 128, or -1 taken as 127) still reads inside the table.
+struct RunWeights {
+    std::int16_t beyond[DIRECTIONS][BOARD_CELLS];
+    std::int16_t from[DIRECTIONS][128];
+};
+
+RunWeights make_run_weights()
+{
+    RunWeights table{};
+    for (int d = 0; d < DIRECTIONS; ++d) {
+        for (int index = 0; index < BOARD_CELLS; ++index) {
+            int weight = 0;
+            for (int square = 0; square < BOARD_CELLS; ++square) {
+                if ((bitboard::RAYS.ray[d][index] & bitboard::square_bit(square)) != 0) {
+                    weight += SquareWeights[square];
+                }
+            }
+            table.beyond[d][index] = static_cast<std::int16_t>(2 * weight);
+            table.from[d][index] = static_cast<std::int16_t>(2 * (weight + SquareWeights[index]));
+        }
+    }
+    return table;
+}
+
+const RunWeights RUN_WEIGHTS = make_run_weights();
+
+// A square's ray in direction d as seen through a 64-bit window read from a
+// side's discs laid out as bytes (`RunBoard`): 8 bytes load from `byte` and
+// move by `shift` bits, right for a rising direction (bit i is then the i-th
+// square after the ray's first), left for a falling one (bit 63 - i is the
+// i-th square before its first). `ray` holds the ray's squares that the
+// window shows; `whole` is non-zero when it shows them all.
+struct RunWindow {
+    std::uint64_t ray;
+    std::uint8_t byte;
+    std::uint8_t shift;
+    std::uint16_t whole;
+};
+
+// A side's discs in the byte layout the windows read, with zero bytes around
+// the board so that every window stays inside.
+inline constexpr int RUN_BOARD_PAD = 8;
+struct RunBoard {
+    alignas(32) std::uint64_t words[4];
+};
+
+struct RunWindows {
+    RunWindow window[DIRECTIONS][BOARD_CELLS];
+};
+
+RunWindows make_run_windows()
+{
+    RunWindows table{};
+    for (int d = 0; d < DIRECTIONS; ++d) {
+        const int step = bitboard::STEP[d];
+        for (int index = 0; index < BOARD_CELLS; ++index) {
+            RunWindow& window = table.window[d][index];
+            const Mask ray = bitboard::RAYS.ray[d][index];
+            if (ray == 0) {
+                window.whole = 1; // reads the zero bytes before the board: no run, no gain
+                continue;
+            }
+            const int first = index + step;
+            int low_bit; // the board bit that window bit 0 shows
+            if (step > 0) {
+                window.byte = static_cast<std::uint8_t>(RUN_BOARD_PAD + first / 8);
+                window.shift = static_cast<std::uint8_t>(first % 8);
+                low_bit = first;
+            } else {
+                const int byte = (first + 64 - 56) / 8 - 8; // rounded down
+                window.byte = static_cast<std::uint8_t>(RUN_BOARD_PAD + byte);
+                window.shift = static_cast<std::uint8_t>(63 - (first - 8 * byte));
+                low_bit = 8 * byte - window.shift;
+            }
+            bool whole = true;
+            for (int square = 0; square < BOARD_CELLS; ++square) {
+                if ((ray & bitboard::square_bit(square)) == 0) {
+                    continue;
+                }
+                const int bit = square - low_bit;
+                const bool shown = step > 0 ? bit < 64 - window.shift : bit >= window.shift;
+                if (shown) {
+                    window.ray |= std::uint64_t{1} << bit;
+                } else {
+                    whole = false;
+                }
+            }
+            window.whole = whole ? 1 : 0;
+        }
+    }
+    return table;
+}
+
+const RunWindows RUN_WINDOWS = make_run_windows();
+#endif
+
 } // namespace
 } // namespace kalonde
 
 #define KALONDE_SEARCH_NODES
 
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-#define KALONDE_WIDE_SEARCH_NODES 1
+#if KALONDE_WIDE_SEARCH_NODES
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi,bmi2,lzcnt,popcnt")
 namespace kalonde {
@@ -95,8 +200,6 @@ namespace wide {
 } // namespace
 } // namespace kalonde
 #pragma GCC pop_options
-#else
-#define KALONDE_WIDE_SEARCH_NODES 0
 #endif
 
 namespace kalonde {
@@ -502,44 +605,91 @@ WideMasks wide_landing_back()
             _mm256_setr_epi64x(word(First, 1), word(First + 1, 1), word(First + 2, 1), word(First + 3, 1))};
 }
 
-// The fill of moves_in_direction (or, with Reach, of reaching_in_direction)
-// for the four directions First .. First + 3, whose way back is Move
-// (wide_down or wide_up) by the step's size.
-template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i), bool Reach>
-WideMasks wide_fill(WideMasks own, WideMasks opposing, WideMasks empty)
+// The shift counts of the fills for the four directions First .. First + 3:
+// one, two and four steps, and what a word then passes to the other.
+struct WideSteps {
+    __m256i one, one_rest, two, two_rest, four, four_rest;
+};
+
+template <int First>
+WideSteps wide_steps()
 {
     constexpr auto size = [](int d) { return bitboard::STEP[d] < 0 ? -bitboard::STEP[d] : bitboard::STEP[d]; };
     constexpr long long s0 = size(First), s1 = size(First + 1), s2 = size(First + 2), s3 = size(First + 3);
-    const __m256i one = _mm256_setr_epi64x(s0, s1, s2, s3);
-    const __m256i one_rest = _mm256_setr_epi64x(64 - s0, 64 - s1, 64 - s2, 64 - s3);
-    const __m256i two = _mm256_setr_epi64x(2 * s0, 2 * s1, 2 * s2, 2 * s3);
-    const __m256i two_rest = _mm256_setr_epi64x(64 - 2 * s0, 64 - 2 * s1, 64 - 2 * s2, 64 - 2 * s3);
-    const __m256i four = _mm256_setr_epi64x(4 * s0, 4 * s1, 4 * s2, 4 * s3);
-    const __m256i four_rest = _mm256_setr_epi64x(64 - 4 * s0, 64 - 4 * s1, 64 - 4 * s2, 64 - 4 * s3);
+    return {_mm256_setr_epi64x(s0, s1, s2, s3),
+            _mm256_setr_epi64x(64 - s0, 64 - s1, 64 - s2, 64 - s3),
+            _mm256_setr_epi64x(2 * s0, 2 * s1, 2 * s2, 2 * s3),
+            _mm256_setr_epi64x(64 - 2 * s0, 64 - 2 * s1, 64 - 2 * s2, 64 - 2 * s3),
+            _mm256_setr_epi64x(4 * s0, 4 * s1, 4 * s2, 4 * s3),
+            _mm256_setr_epi64x(64 - 4 * s0, 64 - 4 * s1, 64 - 4 * s2, 64 - 4 * s3)};
+}
+
+// The fill of moves_in_direction for the four directions First .. First + 3,
+// whose way back is Move (wide_down or wide_up) by the step's size.
+template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i)>
+WideMasks wide_fill(WideMasks own, WideMasks opposing, WideMasks empty)
+{
+    const WideSteps steps = wide_steps<First>();
     WideMasks pro = wide_and(opposing, wide_inner<First>());
-    const WideMasks next = Move(own, one, one_rest);
+    WideMasks run = wide_and(Move(own, steps.one, steps.one_rest), pro);
+    run = wide_or(run, wide_and(pro, Move(run, steps.one, steps.one_rest)));
+    pro = wide_and(pro, Move(pro, steps.one, steps.one_rest));
+    run = wide_or(run, wide_and(pro, Move(run, steps.two, steps.two_rest)));
+    pro = wide_and(pro, Move(pro, steps.two, steps.two_rest));
+    run = wide_or(run, wide_and(pro, Move(run, steps.four, steps.four_rest)));
+    return wide_and(Move(run, steps.one, steps.one_rest), empty);
+}
+
+// Four directions' masks in memory, low words and high words, three times.
+using WideThrough = std::uint64_t[3][2][4];
+
+inline void wide_store(std::uint64_t (&words)[2][4], WideMasks m)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), m.low);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), m.high);
+}
+
+inline WideMasks wide_load(const std::uint64_t (&words)[2][4])
+{
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(words[0])),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(words[1]))};
+}
+
+// The fill of reaching_in_direction for the four directions First .. First + 3,
+// in two parts: wide_through finds, once for the position the runs start
+// from, the discs a run may pass and those of them followed by one and by
+// three more; wide_reach grows the runs back from each set of changed
+// squares over them.
+template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i)>
+void wide_through(WideMasks through, WideThrough& out)
+{
+    const WideSteps steps = wide_steps<First>();
+    WideMasks pro = wide_and(through, wide_inner<First>());
+    wide_store(out[0], pro);
+    pro = wide_and(pro, Move(pro, steps.one, steps.one_rest));
+    wide_store(out[1], pro);
+    pro = wide_and(pro, Move(pro, steps.two, steps.two_rest));
+    wide_store(out[2], pro);
+}
+
+template <int First, WideMasks (*Move)(WideMasks, __m256i, __m256i)>
+WideMasks wide_reach(WideMasks changed, const WideThrough& through, WideMasks empty)
+{
+    const WideSteps steps = wide_steps<First>();
+    const WideMasks pro = wide_load(through[0]);
+    const WideMasks next = Move(changed, steps.one, steps.one_rest);
     WideMasks run = wide_and(next, pro);
-    run = wide_or(run, wide_and(pro, Move(run, one, one_rest)));
-    pro = wide_and(pro, Move(pro, one, one_rest));
-    run = wide_or(run, wide_and(pro, Move(run, two, two_rest)));
-    pro = wide_and(pro, Move(pro, two, two_rest));
-    run = wide_or(run, wide_and(pro, Move(run, four, four_rest)));
-    WideMasks landed = Move(run, one, one_rest);
-    if constexpr (Reach) {
-        landed = wide_or(landed, wide_and(next, wide_landing_back<First>()));
-    }
+    run = wide_or(run, wide_and(pro, Move(run, steps.one, steps.one_rest)));
+    run = wide_or(run, wide_and(wide_load(through[1]), Move(run, steps.two, steps.two_rest)));
+    run = wide_or(run, wide_and(wide_load(through[2]), Move(run, steps.four, steps.four_rest)));
+    const WideMasks landed =
+        wide_or(Move(run, steps.one, steps.one_rest), wide_and(next, wide_landing_back<First>()));
     return wide_and(landed, empty);
 }
 
-// Both fills for all eight directions, sorted by direction; returns them all.
-template <bool Reach>
-inline Mask wide_by_direction(Mask from, Mask through, Mask empty_mask, Mask (&by_direction)[DIRECTIONS])
+// The masks of the eight directions, four in each half, sorted by direction.
+inline void wide_sort(WideMasks first, WideMasks last, Mask (&by_direction)[DIRECTIONS])
 {
-    const WideMasks from_w = wide_broadcast(from);
-    const WideMasks through_w = wide_broadcast(through);
-    const WideMasks empty = wide_broadcast(empty_mask);
-    const WideMasks first = wide_fill<0, wide_down, Reach>(from_w, through_w, empty);
-    const WideMasks last = wide_fill<4, wide_up, Reach>(from_w, through_w, empty);
     alignas(32) std::uint64_t words[4][4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(words[0]), first.low);
     _mm256_store_si256(reinterpret_cast<__m256i*>(words[1]), first.high);
@@ -549,6 +699,16 @@ inline Mask wide_by_direction(Mask from, Mask through, Mask empty_mask, Mask (&b
         by_direction[d] = (static_cast<Mask>(words[1][d]) << 64) | words[0][d];
         by_direction[d + 4] = (static_cast<Mask>(words[3][d]) << 64) | words[2][d];
     }
+}
+
+inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+{
+    const WideMasks own_w = wide_broadcast(own);
+    const WideMasks opposing_w = wide_broadcast(opposing);
+    const WideMasks empty = wide_broadcast(bitboard::BOARD_MASK & ~(own | opposing));
+    const WideMasks first = wide_fill<0, wide_down>(own_w, opposing_w, empty);
+    const WideMasks last = wide_fill<4, wide_up>(own_w, opposing_w, empty);
+    wide_sort(first, last, by_direction);
     const __m256i all_low = _mm256_or_si256(first.low, last.low);
     const __m256i all_high = _mm256_or_si256(first.high, last.high);
     const __m128i low2 = _mm_or_si128(_mm256_castsi256_si128(all_low), _mm256_extracti128_si256(all_low, 1));
@@ -559,18 +719,28 @@ inline Mask wide_by_direction(Mask from, Mask through, Mask empty_mask, Mask (&b
     return (static_cast<Mask>(high) << 64) | low;
 }
 
-inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+// The squares that the runs of bitboard::reaching_by_direction may pass, into
+// the table.
+inline void note_through(LastPlyGains& table, Mask through)
 {
-    return wide_by_direction<false>(own, opposing, bitboard::BOARD_MASK & ~(own | opposing), by_direction);
+    const WideMasks through_w = wide_broadcast(through);
+    wide_through<0, wide_down>(through_w, table.reach_through[0]);
+    wide_through<4, wide_up>(through_w, table.reach_through[1]);
 }
 
-inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
+// bitboard::reaching_by_direction with the squares to pass noted by
+// note_through.
+inline void reaching_through_table(const LastPlyGains& table, Mask changed, Mask empty_mask,
+                                   Mask (&by_direction)[DIRECTIONS])
 {
-    wide_by_direction<true>(changed, through, empty, by_direction);
+    const WideMasks changed_w = wide_broadcast(changed);
+    const WideMasks empty = wide_broadcast(empty_mask);
+    const WideMasks first = wide_reach<0, wide_down>(changed_w, table.reach_through[0], empty);
+    const WideMasks last = wide_reach<4, wide_up>(changed_w, table.reach_through[1], empty);
+    wide_sort(first, last, by_direction);
 }
 #else
 using bitboard::moves_by_direction;
-using bitboard::reaching_by_direction;
 #endif
 
 // The legal moves of side `own`, with each move's gain in score (less the new
@@ -611,6 +781,31 @@ int gain_of_move(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposi
     return (run_gain_if_turning<D>(target, by_direction, opposing) + ...);
 }
 
+// Adds the gain and the turned discs of the move on target's run in
+// direction D, when the move turns discs there.
+template <int D>
+void add_turning_run(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain, Mask& flips)
+{
+    if ((by_direction[D] & bitboard::square_bit(target)) == 0) {
+        return;
+    }
+    const int end = bitboard::run_end<D>(target, opposing);
+    gain += 2 * bitboard::run_weight<D>(target, end);
+    flips |= bitboard::run_between<D>(target, end);
+}
+
+// The gain and the turned discs of one move, for a node that finds them only
+// for the moves it tries.
+template <int... D>
+Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain,
+                  std::integer_sequence<int, D...>)
+{
+    Mask flips = 0;
+    gain = 0;
+    (add_turning_run<D>(target, by_direction, opposing, gain, flips), ...);
+    return flips;
+}
+
 template <int... D>
 void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Mask moves, Mask opposing,
                   std::integer_sequence<int, D...>)
@@ -638,12 +833,17 @@ GainScan scan_gains(std::int16_t* table, int threshold)
 {
     GainScan scan;
 #if KALONDE_AVX2_PASS
-    const __m256i limit = _mm256_set1_epi16(static_cast<std::int16_t>(threshold));
+    // A move's total is at least 3 and other squares' is 0, so a cut is a
+    // total above the threshold or above 0, whichever is larger.
+    const __m256i limit = _mm256_set1_epi16(static_cast<std::int16_t>(std::max(threshold, 0)));
     const __m256i zero = _mm256_setzero_si256();
     __m256i largest = zero;
-    std::uint64_t cutting[2] = {0, 0};
-    std::uint64_t moves[2] = {0, 0};
-    for (int block = 0; block < GAIN_CELLS / 16; ++block) {
+    // The totals of one block of sixteen squares, and its moves and cuts as
+    // 0 / -1 per square.
+    struct Block {
+        __m256i moves, cuts;
+    };
+    const auto scan_block = [&](int block) {
         auto* cells = reinterpret_cast<__m256i*>(table + 16 * block);
         const __m256i gains = _mm256_load_si256(cells);
         const __m256i weights =
@@ -651,25 +851,32 @@ GainScan scan_gains(std::int16_t* table, int threshold)
         const __m256i is_move = _mm256_cmpgt_epi16(gains, zero);
         const __m256i total = _mm256_and_si256(_mm256_add_epi16(gains, weights), is_move);
         largest = _mm256_max_epi16(largest, total);
-        const __m256i cuts = _mm256_and_si256(_mm256_cmpgt_epi16(total, limit), is_move);
-        // Two mask bits per square; keep one.
-        const auto cut_bits = static_cast<std::uint64_t>(
-            _pext_u32(static_cast<std::uint32_t>(_mm256_movemask_epi8(cuts)), 0x55555555u));
-        const auto move_bits = static_cast<std::uint64_t>(
-            _pext_u32(static_cast<std::uint32_t>(_mm256_movemask_epi8(is_move)), 0x55555555u));
-        cutting[block / 4] |= cut_bits << (16 * (block % 4));
-        moves[block / 4] |= move_bits << (16 * (block % 4));
         if constexpr (Clear) {
             _mm256_store_si256(cells, zero);
         }
-    }
+        return Block{is_move, _mm256_cmpgt_epi16(total, limit)};
+    };
+    // One bit per square of two vectors of sixteen: the packing interleaves
+    // their 128-bit halves, the permutation puts them back in order.
+    const auto bits_of = [](__m256i first, __m256i second) {
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8);
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(packed)));
+    };
+    static_assert(GAIN_CELLS == 7 * 16, "the scan is unrolled for seven blocks");
+    const Block b0 = scan_block(0), b1 = scan_block(1), b2 = scan_block(2), b3 = scan_block(3);
+    const Block b4 = scan_block(4), b5 = scan_block(5), b6 = scan_block(6);
+    const std::uint64_t cut_low = bits_of(b0.cuts, b1.cuts) | (bits_of(b2.cuts, b3.cuts) << 32);
+    const std::uint64_t move_low = bits_of(b0.moves, b1.moves) | (bits_of(b2.moves, b3.moves) << 32);
+    const std::uint64_t cut_high = bits_of(b4.cuts, b5.cuts);
+    const std::uint64_t move_high = bits_of(b4.moves, b5.moves);
+    const std::uint64_t last = bits_of(b6.cuts, b6.moves); // cuts low, moves high
     __m128i folded = _mm_max_epi16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 8));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 4));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 2));
     scan.largest = static_cast<std::int16_t>(_mm_cvtsi128_si32(folded));
-    scan.cutting = (static_cast<Mask>(cutting[1]) << 64) | cutting[0];
-    scan.moves = (static_cast<Mask>(moves[1]) << 64) | moves[0];
+    scan.cutting = (static_cast<Mask>(cut_high | ((last & 0xFFFFu) << 32)) << 64) | cut_low;
+    scan.moves = (static_cast<Mask>(move_high | ((last >> 16) << 32)) << 64) | move_low;
 #elif defined(__SSE2__)
     const __m128i limit = _mm_set1_epi16(static_cast<std::int16_t>(threshold));
     const __m128i zero = _mm_setzero_si128();
@@ -801,6 +1008,65 @@ int closed_run_gain(int target, Mask own, Mask opposing)
     return closed ? 2 * bitboard::run_weight<D>(target, square) : 0;
 }
 
+#if KALONDE_AVX2_PASS
+RunBoard run_board(Mask discs)
+{
+    RunBoard board{};
+    board.words[1] = static_cast<std::uint64_t>(discs);
+    board.words[2] = static_cast<std::uint64_t>(discs >> 64);
+    return board;
+}
+
+std::uint64_t window_word(const RunBoard& board, int byte)
+{
+    std::uint64_t word;
+    __builtin_memcpy(&word, reinterpret_cast<const unsigned char*>(board.words) + byte, sizeof word);
+    return word;
+}
+
+// closed_run_gain, kept out of the loops that seldom need it.
+template <int D>
+[[gnu::noinline, gnu::cold]] int long_run_gain(int target, Mask own, Mask opposing)
+{
+    return closed_run_gain<D>(target, own, opposing);
+}
+
+// closed_run_gain through the ray's window; only a run that fills a window
+// which does not show the whole ray is left to closed_run_gain.
+template <int D>
+int window_run_gain(int target, const RunBoard& own_board, const RunBoard& opposing_board, Mask own, Mask opposing)
+{
+    const RunWindow& window = RUN_WINDOWS.window[D][target];
+    std::uint64_t opposing_word = window_word(opposing_board, window.byte);
+    std::uint64_t own_word = window_word(own_board, window.byte);
+    unsigned end;
+    std::uint64_t closed;
+    if constexpr (bitboard::STEP[D] > 0) {
+        opposing_word >>= window.shift;
+        own_word >>= window.shift;
+        const std::uint64_t stops = window.ray & ~opposing_word;
+        if ((stops | window.whole) == 0) {
+            return long_run_gain<D>(target, own, opposing);
+        }
+        const auto run = static_cast<unsigned>(std::countr_zero(stops));
+        end = static_cast<unsigned>(target + bitboard::STEP[D]) + run;
+        closed = (own_word >> (run & 63)) & 1; // no stop: the ray's first square, not own
+    } else {
+        opposing_word <<= window.shift;
+        own_word <<= window.shift;
+        const std::uint64_t stops = window.ray & ~opposing_word;
+        if ((stops | window.whole) == 0) {
+            return long_run_gain<D>(target, own, opposing);
+        }
+        const auto run = static_cast<unsigned>(std::countl_zero(stops));
+        end = static_cast<unsigned>(target + bitboard::STEP[D]) - run;
+        closed = (own_word << (run & 63)) >> 63;
+    }
+    const int gain = RUN_WEIGHTS.beyond[D][target] - RUN_WEIGHTS.from[D][end & 127];
+    return gain & -static_cast<int>(closed);
+}
+#endif
+
 // The gains of side S's moves in `position`, run by run, into the last-ply
 // table.
 template <int D>
@@ -826,6 +1092,9 @@ void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<i
     Mask by_direction[DIRECTIONS];
     moves_by_direction(own_discs<S>(position), opposing, by_direction);
     (note_runs<D>(table, by_direction[D], opposing), ...);
+#if KALONDE_AVX2_PASS
+    note_through(table, opposing);
+#endif
 }
 
 // Mends the child's gains for the runs in direction D that end on a changed
@@ -841,13 +1110,38 @@ void mend_runs(LastPlyGains& table, Mask reaching, Mask own, Mask opposing)
     });
 }
 
+#if KALONDE_AVX2_PASS
+// mend_runs with the runs found through their windows.
+template <int D>
+void mend_window_runs(LastPlyGains& table, Mask reaching, Mask own, Mask opposing, const RunBoard& own_board,
+                      const RunBoard& opposing_board)
+{
+    visit_squares(reaching, [&](int target) {
+        const int gain = window_run_gain<D>(target, own_board, opposing_board, own, opposing);
+        table.child_gains[target] =
+            static_cast<std::int16_t>(table.child_gains[target] + gain - table.run_gains[D][target]);
+        return true;
+    });
+}
+#endif
+
 template <int... D>
-void mend_all_runs(LastPlyGains& table, Mask changed, Mask through, Mask own, Mask opposing,
+void mend_all_runs(LastPlyGains& table, Mask changed, [[maybe_unused]] Mask through, Mask own, Mask opposing,
                    std::integer_sequence<int, D...>)
 {
     Mask reaching[DIRECTIONS];
-    reaching_by_direction(changed, through, bitboard::BOARD_MASK & ~(own | opposing), reaching);
+    const Mask empty = bitboard::BOARD_MASK & ~(own | opposing);
+#if KALONDE_AVX2_PASS
+    // The boards are laid out before the fill, so that their stores are done
+    // by the time the windows read them.
+    const RunBoard own_board = run_board(own);
+    const RunBoard opposing_board = run_board(opposing);
+    reaching_through_table(table, changed, empty, reaching); // `through` was noted with the table
+    (mend_window_runs<D>(table, reaching[D], own, opposing, own_board, opposing_board), ...);
+#else
+    bitboard::reaching_by_direction(changed, through, empty, reaching);
     (mend_runs<D>(table, reaching[D], own, opposing), ...);
+#endif
 }
 
 // A last-ply node of side S, away from the root, whose position is the
@@ -864,9 +1158,6 @@ std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* paren
     ++search.nodes;
     SearchFrame& frame = search.frames[search.search_depth];
     frame.parent_position = &parent;
-    frame.position = parent;
-    const std::int16_t start = start_value(S);
-    frame.best_value = start;
 
     LastPlyGains& table = search.last_ply_gains;
     std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
@@ -879,29 +1170,32 @@ std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* paren
     const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
     const GainScan scan = scan_gains<false>(table.child_gains, threshold);
     if (scan.moves == 0) {
+        // Only a node without a move looks at its own copy of the position.
+        frame.position = parent;
+        frame.best_value = start_value(S);
         frame.best_value = value_without_move<S>(frame);
         return frame.best_value;
     }
+    // The leaves up to the first move that cuts off, or all of them; chosen
+    // without a branch, as about one node in four is not cut off.
+    const Mask cut_square = scan.cutting & (~scan.cutting + 1);
+    const Mask tried = scan.moves & (cut_square - 1 + cut_square);
+    const auto best = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+    const std::int16_t value = scan.cutting != 0 ? cut_off_value(S) : best;
     ++search.search_depth;
-    if (scan.cutting != 0) {
-        const Mask cut_square = scan.cutting & (~scan.cutting + 1);
-        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(scan.moves & ((cut_square << 1) - 1))));
-        frame.best_value = cut_off_value(S);
-    } else {
-        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(scan.moves)));
-        frame.best_value = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
-    }
+    enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
     --search.search_depth;
-    return frame.best_value;
+    frame.best_value = value;
+    return value;
 }
 
 // The other side's last-ply node after the move being tried at this node.
 template <Side S>
-std::int16_t search_mended_child(SearchFrame& frame, const SearchPosition& base, int target)
+std::int16_t search_mended_child(SearchFrame& frame, const SearchPosition& base, int target, Mask flips)
 {
     ++search.search_depth;
     enter_node<other_side(S)>();
-    const std::int16_t value = search_mended_node<other_side(S)>(frame.position, &frame, base, target, frame.flips);
+    const std::int16_t value = search_mended_node<other_side(S)>(frame.position, &frame, base, target, flips);
     --search.search_depth;
     return value;
 }
@@ -932,16 +1226,29 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     }
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
-    const Mask moves = find_moves<true>(frame, own, opposing);
     const bool children_mend = depth + 2 == search.SearchLevel;
+    // A node whose children are mended often stops before its last move: it
+    // finds each move's turned discs only when it tries the move, and leaves
+    // its move tables alone.
+    Mask by_direction[DIRECTIONS];
+    const Mask moves =
+        children_mend ? moves_by_direction(own, opposing, by_direction) : find_moves<true>(frame, own, opposing);
     if (children_mend && moves != 0) {
         find_last_ply_gains<other_side(S)>(parent, ALL_DIRECTIONS);
     }
     const bool tried_all = visit_squares(moves, [&](int target) {
-        frame.flips = frame.move_flips[target];
-        const int gain = frame.move_gains[target];
-        frame.move_flips[target] = 0;
-        frame.move_gains[target] = 0;
+        // The turned discs are used from here, not read back from the frame.
+        int gain = 0;
+        Mask flips = 0;
+        if (children_mend) {
+            flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
+        } else {
+            flips = frame.move_flips[target];
+            gain = frame.move_gains[target];
+            frame.move_flips[target] = 0;
+            frame.move_gains[target] = 0;
+        }
+        frame.flips = flips;
         frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
         frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
         if (S == Side::Computer && at_root) {
@@ -950,12 +1257,14 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
                 draw_progress_bar();
             }
         }
-        make_move<S>(frame.position, parent, target, frame.flips, gain);
-        const std::int16_t value = children_mend ? search_mended_child<S>(frame, parent, target)
+        make_move<S>(frame.position, parent, target, flips, gain);
+        const std::int16_t value = children_mend ? search_mended_child<S>(frame, parent, target, flips)
                                                  : search_child<S>(frame.position, &frame);
         if (!at_root && is_better<S>(value, parent_frame->best_value)) {
             frame.best_value = cut_off_value(S);
-            clear_move_tables<true>(frame, squares_after(moves, target));
+            if (!children_mend) {
+                clear_move_tables<true>(frame, squares_after(moves, target));
+            }
             return false;
         }
         if (takes<S>(value, frame.best_value)) {

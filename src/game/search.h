@@ -55,6 +55,11 @@ struct LastPlyGains {
     // zero for squares that are not moves.
     alignas(32) std::int16_t gains[GAIN_CELLS]{};
     std::int16_t run_gains[DIRECTIONS][BOARD_CELLS]{};
+    // For the wide fill of the runs that end on a changed square: per half of
+    // the directions, the opposing discs a run may pass and those of them
+    // followed by one and by three more, as the low and the high words of
+    // four directions.
+    alignas(32) std::uint64_t reach_through[2][3][2][4]{};
     // The gains mended for the child being searched.
     alignas(32) std::int16_t child_gains[GAIN_CELLS]{};
 };
