@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -251,11 +253,6 @@ template <Side S>
 std::int16_t search_from(const ScoreBoard& parent, SearchFrame* parent_frame)
 {
     portable::enter_node<S>();
-    // An abandoned search may have left entries of the move tables behind.
-    for (SearchFrame& frame : search.frames) {
-        std::fill(std::begin(frame.move_gains), std::end(frame.move_gains), std::int16_t{0});
-        std::fill(std::begin(frame.move_flips), std::end(frame.move_flips), Mask{0});
-    }
     search.root_position = position_of(parent);
 #if KALONDE_WIDE_SEARCH_NODES
     if (wide_instructions_available()) {
@@ -497,49 +494,19 @@ bool visit_squares(Mask squares, Visit&& visit)
     return true;
 }
 
-// Adds what the move on target gains from its run in direction D, a run known
-// to be closed: twice the run's weight, since its discs change sign, and,
-// when asked, the run's discs to the move's turned discs. The run ends at the
-// first square of the ray that holds no opposing disc.
-template <int D, bool WithFlips>
-void add_run(SearchFrame& frame, int target, Mask opposing)
-{
-    const int end = bitboard::run_end<D>(target, opposing);
-    frame.move_gains[target] =
-        static_cast<std::int16_t>(frame.move_gains[target] + 2 * bitboard::run_weight<D>(target, end));
-    if constexpr (WithFlips) {
-        frame.move_flips[target] |= bitboard::run_between<D>(target, end);
-    }
-}
-
 // Adds, for each move in `moves`, what its run in direction D is worth to
-// the move's gain in score (twice the run's weight: the discs change sign)
-// and, when asked, the run's discs to the move's turned discs.
-template <int D, bool WithFlips>
+// the move's gain in score: twice the run's weight, since its discs change
+// sign. The runs are known to be closed; a run ends at the first square of
+// the ray that holds no opposing disc.
+template <int D>
 void add_runs(SearchFrame& frame, Mask moves, Mask opposing)
 {
     visit_squares(moves, [&](int target) {
-        add_run<D, WithFlips>(frame, target, opposing);
+        const int end = bitboard::run_end<D>(target, opposing);
+        frame.move_gains[target] =
+            static_cast<std::int16_t>(frame.move_gains[target] + 2 * bitboard::run_weight<D>(target, end));
         return true;
     });
-}
-
-template <bool WithFlips>
-void clear_move_tables(SearchFrame& frame, Mask squares)
-{
-    visit_squares(squares, [&](int target) {
-        frame.move_gains[target] = 0;
-        if constexpr (WithFlips) {
-            frame.move_flips[target] = 0;
-        }
-        return true;
-    });
-}
-
-// The squares of a mask after the given one.
-Mask squares_after(Mask squares, int square)
-{
-    return squares & ~((bitboard::square_bit(square) << 1) - 1);
 }
 
 #if KALONDE_AVX2_PASS
@@ -743,27 +710,6 @@ inline void reaching_through_table(const LastPlyGains& table, Mask changed, Mask
 using bitboard::moves_by_direction;
 #endif
 
-// The legal moves of side `own`, with each move's gain in score (less the new
-// disc's own weight) in the frame and, when asked, the discs it turns. The
-// frame's tables are all zero on entry; the move loop that reads an entry
-// clears it again, and a loop that stops early clears the rest, so no node
-// has to clear a whole table.
-template <bool WithFlips>
-Mask find_moves(SearchFrame& frame, Mask own, Mask opposing)
-{
-    Mask by_direction[DIRECTIONS];
-    const Mask moves = moves_by_direction(own, opposing, by_direction);
-    add_runs<0, WithFlips>(frame, by_direction[0], opposing);
-    add_runs<1, WithFlips>(frame, by_direction[1], opposing);
-    add_runs<2, WithFlips>(frame, by_direction[2], opposing);
-    add_runs<3, WithFlips>(frame, by_direction[3], opposing);
-    add_runs<4, WithFlips>(frame, by_direction[4], opposing);
-    add_runs<5, WithFlips>(frame, by_direction[5], opposing);
-    add_runs<6, WithFlips>(frame, by_direction[6], opposing);
-    add_runs<7, WithFlips>(frame, by_direction[7], opposing);
-    return moves;
-}
-
 // What the move on target gains from the runs it turns, found run by run from
 // the directions in which it turns discs.
 template <int D>
@@ -794,11 +740,11 @@ void add_turning_run(int target, const Mask (&by_direction)[DIRECTIONS], Mask op
     flips |= bitboard::run_between<D>(target, end);
 }
 
-// The gain and the turned discs of one move, for a node that finds them only
-// for the moves it tries.
+// The gain and the turned discs of one move, found only for the moves a node
+// tries.
 template <int... D>
-Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain,
-                  std::integer_sequence<int, D...>)
+[[gnu::always_inline]] inline Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
+                                                int& gain, std::integer_sequence<int, D...>)
 {
     Mask flips = 0;
     gain = 0;
@@ -810,7 +756,7 @@ template <int... D>
 void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Mask moves, Mask opposing,
                   std::integer_sequence<int, D...>)
 {
-    (add_runs<D, false>(frame, by_direction[D] & moves, opposing), ...);
+    (add_runs<D>(frame, by_direction[D] & moves, opposing), ...);
 }
 
 constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
@@ -1084,10 +1030,10 @@ template <Side S, int... D>
 void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<int, D...>)
 {
     LastPlyGains& table = search.last_ply_gains;
-    std::fill(std::begin(table.gains), std::end(table.gains), std::int16_t{0});
-    for (auto& runs : table.run_gains) {
-        std::fill(std::begin(runs), std::end(runs), std::int16_t{0});
-    }
+    // The sums and the runs lie one after the other, cleared as one area.
+    static_assert(offsetof(LastPlyGains, gains) == 0 && offsetof(LastPlyGains, run_gains) == sizeof table.gains,
+                  "the gains and the runs are cleared as one area");
+    std::memset(static_cast<void*>(&table), 0, sizeof table.gains + sizeof table.run_gains);
     const Mask opposing = opposing_discs<S>(position);
     Mask by_direction[DIRECTIONS];
     moves_by_direction(own_discs<S>(position), opposing, by_direction);
@@ -1227,27 +1173,16 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
     const bool children_mend = depth + 2 == search.SearchLevel;
-    // A node whose children are mended often stops before its last move: it
-    // finds each move's turned discs only when it tries the move, and leaves
-    // its move tables alone.
+    // A node often stops before its last move: it finds each move's turned
+    // discs only when it tries the move.
     Mask by_direction[DIRECTIONS];
-    const Mask moves =
-        children_mend ? moves_by_direction(own, opposing, by_direction) : find_moves<true>(frame, own, opposing);
+    const Mask moves = moves_by_direction(own, opposing, by_direction);
     if (children_mend && moves != 0) {
         find_last_ply_gains<other_side(S)>(parent, ALL_DIRECTIONS);
     }
     const bool tried_all = visit_squares(moves, [&](int target) {
-        // The turned discs are used from here, not read back from the frame.
         int gain = 0;
-        Mask flips = 0;
-        if (children_mend) {
-            flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
-        } else {
-            flips = frame.move_flips[target];
-            gain = frame.move_gains[target];
-            frame.move_flips[target] = 0;
-            frame.move_gains[target] = 0;
-        }
+        const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
         frame.flips = flips;
         frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
         frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
@@ -1262,9 +1197,6 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
                                                  : search_child<S>(frame.position, &frame);
         if (!at_root && is_better<S>(value, parent_frame->best_value)) {
             frame.best_value = cut_off_value(S);
-            if (!children_mend) {
-                clear_move_tables<true>(frame, squares_after(moves, target));
-            }
             return false;
         }
         if (takes<S>(value, frame.best_value)) {

@@ -38,12 +38,12 @@ struct SearchFrame {
     std::int16_t row = 0;
     bitboard::Mask flips = 0;  // the discs turned by the move being tried
     SearchPosition position{}; // this node's working copy of the position
-    // Per square, for this node's legal moves: twice the weight of the discs
-    // the move turns, and (away from the last ply) those discs. All zero
-    // outside the node's move loop. The gains are padded to whole blocks of
-    // sixteen so that the last ply can scan them many squares at a time.
+    // Per square, for a last-ply node's legal moves after its first: twice
+    // the weight of the discs the move turns. Filled and scanned (which
+    // clears it) with no node entered in between, so it is all zero whenever
+    // a search starts or is abandoned. Padded to whole blocks of sixteen so
+    // that the scan can read many squares at a time.
     alignas(32) std::int16_t move_gains[GAIN_CELLS]{};
-    bitboard::Mask move_flips[BOARD_CELLS]{};
 };
 
 // The gains of the last ply's moves, found once by a node two plies above the
