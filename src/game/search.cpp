@@ -6,6 +6,10 @@
 // shifts of the masks, the turned discs of a move from the rays of its
 // square, the score is carried from move to move instead of being added up
 // at every leaf, and a move is taken back by restoring the parent's masks.
+// A node two plies above the scoring depth finds the gains of the next
+// side's moves once; each of its children, one move away, mends only the
+// runs that end on a square that move changed, and its leaves are scored
+// from the mended gains without being played.
 //
 // The node searches are compiled twice from the second half of this file:
 // once for any processor of the architecture, and on x86-64 once more for
