@@ -93,26 +93,36 @@ constexpr RayTable make_rays()
 }
 inline constexpr RayTable RAYS = make_rays();
 
-// The empty squares on which `own` may move turning discs in direction D:
-// seen from such a square, an unbroken run of `opposing` discs starts next
-// to it in direction D and is closed by an own disc. The runs are found from
-// the own discs backwards, grown 1, 2 and 4 squares at a time, enough for
-// the longest run of 8. A run that is not vertical never holds a disc of the
-// first or the last column, so its discs are taken from the inner columns
-// only, and no step of the fill can wrap across a side edge.
+// The discs of `through` that lie behind a square of `from`, seen from the
+// other end of direction D: each unbroken run of them that a square of
+// `from` closes in direction D. The runs are found from `from` backwards,
+// grown 1, 2 and 4 squares at a time, enough for the longest run of 8. A run
+// that is not vertical never holds a disc of the first or the last column,
+// so its discs are taken from the inner columns only, and no step of the
+// fill can wrap across a side edge.
 template <int D>
-inline Mask moves_in_direction(Mask own, Mask opposing, Mask empty)
+inline Mask runs_closed_by(Mask from, Mask through)
 {
     constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS; // the way back
     constexpr Mask inner = LANDING[B] == BOARD_MASK ? BOARD_MASK : NOT_FIRST_COLUMN & NOT_LAST_COLUMN;
-    Mask pro = opposing & inner;
-    Mask run = shift<B>(own, 1) & pro;
+    Mask pro = through & inner;
+    Mask run = shift<B>(from, 1) & pro;
     run |= pro & shift<B>(run, 1);
     pro &= shift<B>(pro, 1);
     run |= pro & shift<B>(run, 2);
     pro &= shift<B>(pro, 2);
     run |= pro & shift<B>(run, 4);
-    return shift<B>(run, 1) & empty;
+    return run;
+}
+
+// The empty squares on which `own` may move turning discs in direction D:
+// seen from such a square, an unbroken run of `opposing` discs starts next
+// to it in direction D and is closed by an own disc.
+template <int D>
+inline Mask moves_in_direction(Mask own, Mask opposing, Mask empty)
+{
+    constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS;
+    return shift<B>(runs_closed_by<D>(own, opposing), 1) & empty;
 }
 
 // The legal moves sorted by the directions in which they turn discs (a move
@@ -134,21 +144,12 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
 
 // The empty squares from which a walk in direction D over none or more discs
 // of `through` comes to a square of `changed`: the squares whose run in
-// direction D ends on a changed square. Found like moves_in_direction, with
-// a run of no discs as well.
+// direction D ends on a changed square.
 template <int D>
 inline Mask reaching_in_direction(Mask changed, Mask through, Mask empty)
 {
-    constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS; // the way back
-    constexpr Mask inner = LANDING[B] == BOARD_MASK ? BOARD_MASK : NOT_FIRST_COLUMN & NOT_LAST_COLUMN;
-    Mask pro = through & inner;
-    Mask run = shift<B>(changed, 1) & pro;
-    run |= pro & shift<B>(run, 1);
-    pro &= shift<B>(pro, 1);
-    run |= pro & shift<B>(run, 2);
-    pro &= shift<B>(pro, 2);
-    run |= pro & shift<B>(run, 4);
-    return (shift<B>(run, 1) | (shift<B>(changed, 1) & LANDING[B])) & empty;
+    constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS;
+    return (shift<B>(runs_closed_by<D>(changed, through), 1) | (shift<B>(changed, 1) & LANDING[B])) & empty;
 }
 
 inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
