@@ -8,6 +8,8 @@
 #include "game/board.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 namespace kalonde::bitboard {
 
@@ -125,19 +127,22 @@ inline Mask moves_in_direction(Mask own, Mask opposing, Mask empty)
     return shift<B>(runs_closed_by<D>(own, opposing), 1) & empty;
 }
 
+// Fills by_direction[d] with fill(d) for every direction, d given as a
+// compile-time constant.
+template <class Fill, int... D>
+inline void fill_by_direction(Mask (&by_direction)[DIRECTIONS], Fill fill, std::integer_sequence<int, D...>)
+{
+    ((by_direction[D] = fill(std::integral_constant<int, D>{})), ...);
+}
+
 // The legal moves sorted by the directions in which they turn discs (a move
 // may appear under several); returns all of them.
 inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
 {
     const Mask empty = BOARD_MASK & ~(own | opposing);
-    by_direction[0] = moves_in_direction<0>(own, opposing, empty);
-    by_direction[1] = moves_in_direction<1>(own, opposing, empty);
-    by_direction[2] = moves_in_direction<2>(own, opposing, empty);
-    by_direction[3] = moves_in_direction<3>(own, opposing, empty);
-    by_direction[4] = moves_in_direction<4>(own, opposing, empty);
-    by_direction[5] = moves_in_direction<5>(own, opposing, empty);
-    by_direction[6] = moves_in_direction<6>(own, opposing, empty);
-    by_direction[7] = moves_in_direction<7>(own, opposing, empty);
+    fill_by_direction(
+        by_direction, [&](auto d) { return moves_in_direction<decltype(d)::value>(own, opposing, empty); },
+        std::make_integer_sequence<int, DIRECTIONS>{});
     return by_direction[0] | by_direction[1] | by_direction[2] | by_direction[3] | by_direction[4] |
            by_direction[5] | by_direction[6] | by_direction[7];
 }
@@ -154,14 +159,9 @@ inline Mask reaching_in_direction(Mask changed, Mask through, Mask empty)
 
 inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
 {
-    by_direction[0] = reaching_in_direction<0>(changed, through, empty);
-    by_direction[1] = reaching_in_direction<1>(changed, through, empty);
-    by_direction[2] = reaching_in_direction<2>(changed, through, empty);
-    by_direction[3] = reaching_in_direction<3>(changed, through, empty);
-    by_direction[4] = reaching_in_direction<4>(changed, through, empty);
-    by_direction[5] = reaching_in_direction<5>(changed, through, empty);
-    by_direction[6] = reaching_in_direction<6>(changed, through, empty);
-    by_direction[7] = reaching_in_direction<7>(changed, through, empty);
+    fill_by_direction(
+        by_direction, [&](auto d) { return reaching_in_direction<decltype(d)::value>(changed, through, empty); },
+        std::make_integer_sequence<int, DIRECTIONS>{});
 }
 
 // Weights along the rays: `beyond` is the weight of a square's ray, `from`
