@@ -95,6 +95,47 @@ void note_runs(LastPlyGains& table, Mask moves, Mask opposing)
     });
 }
 
+// The totals of the moves in the table and the largest total below each
+// square, from its gains.
+inline void note_totals(LastPlyGains& table)
+{
+#if KALONDE_AVX2_PASS
+    // Totals are at least 0, so shifting zeros in keeps a running largest.
+    __m256i carry = _mm256_setzero_si256(); // the largest so far, in every lane
+    table.largest_below[0] = 0;
+    for (int block = 0; block < GAIN_CELLS / 16; ++block) {
+        const __m256i gains = _mm256_load_si256(reinterpret_cast<const __m256i*>(table.gains + 16 * block));
+        const __m256i weights =
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(PADDED_WEIGHTS.weight + 16 * block));
+        const __m256i is_move = _mm256_cmpgt_epi16(gains, _mm256_setzero_si256());
+        const __m256i totals = _mm256_and_si256(_mm256_add_epi16(gains, weights), is_move);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(table.totals + 16 * block), totals);
+        __m256i running = _mm256_max_epi16(totals, _mm256_slli_si256(totals, 2));
+        running = _mm256_max_epi16(running, _mm256_slli_si256(running, 4));
+        running = _mm256_max_epi16(running, _mm256_slli_si256(running, 8));
+        // The low half's largest into every lane of the high half.
+        const __m256i low_last = _mm256_shufflehi_epi16(running, 0xFF);
+        const __m256i low_spread = _mm256_permute2x128_si256(_mm256_unpackhi_epi64(low_last, low_last),
+                                                              _mm256_unpackhi_epi64(low_last, low_last), 0x08);
+        running = _mm256_max_epi16(_mm256_max_epi16(running, low_spread), carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(table.largest_below + 1 + 16 * block), running);
+        const __m256i high_last = _mm256_shufflehi_epi16(running, 0xFF);
+        const __m256i high_spread = _mm256_unpackhi_epi64(high_last, high_last);
+        carry = _mm256_permute2x128_si256(high_spread, high_spread, 0x11);
+    }
+#else
+    std::int16_t largest = 0;
+    for (int square = 0; square < GAIN_CELLS; ++square) {
+        const int gain = table.gains[square];
+        const auto total = static_cast<std::int16_t>(gain != 0 ? gain + PADDED_WEIGHTS.weight[square] : 0);
+        table.totals[square] = total;
+        table.largest_below[square] = largest;
+        largest = std::max(largest, total);
+    }
+    table.largest_below[GAIN_CELLS] = largest;
+#endif
+}
+
 template <Side S, int... D>
 void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<int, D...>)
 {
@@ -107,8 +148,47 @@ void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<i
     Mask by_direction[DIRECTIONS];
     moves_by_direction(own_discs<S>(position), opposing, by_direction);
     (note_runs<D>(table, by_direction[D], opposing), ...);
+    table.moves = (by_direction[D] | ...);
+    note_totals(table);
 #if KALONDE_AVX2_PASS
     note_through(table, opposing);
+#endif
+}
+
+// The moves of the position the gains were found in whose totals cut off a
+// child with this threshold: a total above the threshold or above 0,
+// whichever is larger (a square that is not a move has a total of 0).
+Mask cutting_in_base(const LastPlyGains& table, int threshold)
+{
+    const auto limit = static_cast<std::int16_t>(std::max(threshold, 0));
+#if KALONDE_AVX2_PASS
+    const __m256i limits = _mm256_set1_epi16(limit);
+    const auto cuts = [&](int block) {
+        return _mm256_cmpgt_epi16(
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(table.totals + 16 * block)), limits);
+    };
+    static_assert(GAIN_CELLS == 7 * 16, "the scan is unrolled for seven blocks");
+    const std::uint64_t low = block_bits(cuts(0), cuts(1)) | (block_bits(cuts(2), cuts(3)) << 32);
+    const std::uint64_t high = block_bits(cuts(4), cuts(5)) | (block_bits(cuts(6), _mm256_setzero_si256()) << 32);
+    return (static_cast<Mask>(high) << 64) | low;
+#elif defined(__SSE2__)
+    const __m128i limits = _mm_set1_epi16(limit);
+    std::uint64_t words[2] = {0, 0};
+    for (int block = 0; block < GAIN_CELLS / 8; ++block) {
+        const __m128i totals = _mm_load_si128(reinterpret_cast<const __m128i*>(table.totals + 8 * block));
+        const __m128i cuts = _mm_cmpgt_epi16(totals, limits);
+        const auto bits = static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(cuts, _mm_setzero_si128())));
+        words[block / 8] |= bits << (8 * (block % 8));
+    }
+    return (static_cast<Mask>(words[1]) << 64) | words[0];
+#else
+    Mask cutting = 0;
+    for (int square = 0; square < BOARD_CELLS; ++square) {
+        if (table.totals[square] > limit) {
+            cutting |= bitboard::square_bit(square);
+        }
+    }
+    return cutting;
 #endif
 }
 
@@ -140,21 +220,47 @@ void mend_window_runs(LastPlyGains& table, Mask reaching, Mask own, Mask opposin
 }
 #endif
 
-template <int... D>
-void mend_all_runs(LastPlyGains& table, Mask changed, [[maybe_unused]] Mask through, Mask own, Mask opposing,
-                   std::integer_sequence<int, D...>)
+// The squares whose runs in each direction end on a changed square: only
+// their gains differ from those of the position the gains were found in.
+// Returns the squares of all directions.
+inline Mask find_reaching([[maybe_unused]] const LastPlyGains& table, Mask changed, [[maybe_unused]] Mask through,
+                          Mask empty, Mask (&reaching)[DIRECTIONS])
 {
-    Mask reaching[DIRECTIONS];
-    const Mask empty = bitboard::BOARD_MASK & ~(own | opposing);
 #if KALONDE_AVX2_PASS
-    // The boards are laid out before the fill, so that their stores are done
-    // by the time the windows read them.
-    const RunBoard own_board = run_board(own);
-    const RunBoard opposing_board = run_board(opposing);
-    reaching_through_table(table, changed, empty, reaching); // `through` was noted with the table
-    (mend_window_runs<D>(table, reaching[D], own, opposing, own_board, opposing_board), ...);
+    return reaching_through_table(table, changed, empty, reaching); // `through` was noted with the table
 #else
     bitboard::reaching_by_direction(changed, through, empty, reaching);
+    Mask all = 0;
+    for (const Mask squares : reaching) {
+        all |= squares;
+    }
+    return all;
+#endif
+}
+
+// Both sides' discs in the layout the windows read, when there are windows.
+struct RunBoards {
+#if KALONDE_AVX2_PASS
+    RunBoard own, opposing;
+#endif
+};
+
+inline RunBoards run_boards([[maybe_unused]] Mask own, [[maybe_unused]] Mask opposing)
+{
+#if KALONDE_AVX2_PASS
+    return {run_board(own), run_board(opposing)};
+#else
+    return {};
+#endif
+}
+
+template <int... D>
+void mend_all_runs(LastPlyGains& table, const Mask (&reaching)[DIRECTIONS], Mask own, Mask opposing,
+                   [[maybe_unused]] const RunBoards& boards, std::integer_sequence<int, D...>)
+{
+#if KALONDE_AVX2_PASS
+    (mend_window_runs<D>(table, reaching[D], own, opposing, boards.own, boards.opposing), ...);
+#else
     (mend_runs<D>(table, reaching[D], own, opposing), ...);
 #endif
 }
@@ -165,7 +271,9 @@ void mend_all_runs(LastPlyGains& table, Mask changed, [[maybe_unused]] Mask thro
 // where it ends on a square the move changed, so the gains are mended there
 // and scanned for the first move that cuts off and for the best value; the
 // leaves are then entered one after another up to that move, as the moves
-// would be tried in order. Otherwise the same as search_node.
+// would be tried in order. A move of `base` that cuts off below every square
+// whose gain may differ cuts the node off before anything is mended.
+// Otherwise the same as search_node.
 template <Side S>
 std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* parent_frame, const SearchPosition& base,
                                 int placed, Mask turned)
@@ -175,14 +283,36 @@ std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* paren
     frame.parent_position = &parent;
 
     LastPlyGains& table = search.last_ply_gains;
-    std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
     const Mask changed = bitboard::square_bit(placed) | turned;
-    mend_all_runs(table, changed, opposing_discs<S>(base), own_discs<S>(parent), opposing_discs<S>(parent),
-                  ALL_DIRECTIONS);
-    table.child_gains[placed] = 0;
+    const Mask own = own_discs<S>(parent);
+    const Mask opposing = opposing_discs<S>(parent);
+    // The boards are laid out before the fill, so that their stores are done
+    // by the time the windows read them.
+    const RunBoards boards = run_boards(own, opposing);
+    Mask reaching[DIRECTIONS];
+    const Mask differing =
+        find_reaching(table, changed, opposing_discs<S>(base), bitboard::BOARD_MASK & ~(own | opposing), reaching) |
+        bitboard::square_bit(placed);
     const std::int16_t score = parent.score;
     const std::int16_t parent_best = parent_frame->best_value;
     const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
+    // Below the lowest square whose gain may differ, the moves and their
+    // gains are those of the position the gains were found in; when one of
+    // them cuts off, the node is cut off there without mending anything.
+    const int lowest_differing = bitboard::lowest_square(differing);
+    if (table.largest_below[lowest_differing] > std::max(threshold, 0)) {
+        const Mask early_cutting = cutting_in_base(table, threshold) & ((differing & (~differing + 1)) - 1);
+        const Mask cut_square = early_cutting & (~early_cutting + 1);
+        const Mask tried = table.moves & (cut_square - 1 + cut_square);
+        ++search.search_depth;
+        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
+        --search.search_depth;
+        frame.best_value = cut_off_value(S);
+        return frame.best_value;
+    }
+    std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
+    mend_all_runs(table, reaching, own, opposing, boards, ALL_DIRECTIONS);
+    table.child_gains[placed] = 0;
     const GainScan scan = scan_gains<false>(table.child_gains, threshold);
     if (scan.moves == 0) {
         // Only a node without a move looks at its own copy of the position.

@@ -9,7 +9,8 @@
 // A node two plies above the scoring depth finds the gains of the next
 // side's moves once; each of its children, one move away, mends only the
 // runs that end on a square that move changed, and its leaves are scored
-// from the mended gains without being played.
+// from the mended gains without being played. A child whose first cut-off
+// comes below every square the move can have changed needs no mending.
 //
 // The node searches are compiled twice from the second half of this file
 // and the two fragments it includes (wide_fills.inl, mended_last_ply.inl):
@@ -580,6 +581,16 @@ struct GainScan {
 // elsewhere (a move turns at least one disc, so its gain is at least 2), and
 // when asked clears it. A move cuts off when its gain with its square's
 // weight exceeds `threshold`.
+#if KALONDE_AVX2_PASS
+// One bit per square of two vectors of sixteen 0 / -1 values: the packing
+// interleaves their 128-bit halves, the permutation puts them back in order.
+inline std::uint64_t block_bits(__m256i first, __m256i second)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8);
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(packed)));
+}
+#endif
+
 template <bool Clear>
 GainScan scan_gains(std::int16_t* table, int threshold)
 {
@@ -608,12 +619,7 @@ GainScan scan_gains(std::int16_t* table, int threshold)
         }
         return Block{is_move, _mm256_cmpgt_epi16(total, limit)};
     };
-    // One bit per square of two vectors of sixteen: the packing interleaves
-    // their 128-bit halves, the permutation puts them back in order.
-    const auto bits_of = [](__m256i first, __m256i second) {
-        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(first, second), 0xD8);
-        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(packed)));
-    };
+    const auto bits_of = block_bits;
     static_assert(GAIN_CELLS == 7 * 16, "the scan is unrolled for seven blocks");
     const Block b0 = scan_block(0), b1 = scan_block(1), b2 = scan_block(2), b3 = scan_block(3);
     const Block b4 = scan_block(4), b5 = scan_block(5), b6 = scan_block(6);

@@ -62,6 +62,12 @@ struct LastPlyGains {
     alignas(32) std::uint64_t reach_through[2][3][2][4]{};
     // The gains mended for the child being searched.
     alignas(32) std::int16_t child_gains[GAIN_CELLS]{};
+    // Per square the total of a move (its gain with its square's weight),
+    // zero for squares that are not moves, and the moves.
+    alignas(32) std::int16_t totals[GAIN_CELLS]{};
+    // The largest total on the squares below each square.
+    std::int16_t largest_below[GAIN_CELLS + 1]{};
+    bitboard::Mask moves = 0;
 };
 
 struct ComputerPlayer {

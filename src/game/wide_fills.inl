@@ -161,14 +161,9 @@ inline void wide_sort(WideMasks first, WideMasks last, Mask (&by_direction)[DIRE
     }
 }
 
-inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+// The union of the eight directions' masks.
+inline Mask wide_union(WideMasks first, WideMasks last)
 {
-    const WideMasks own_w = wide_broadcast(own);
-    const WideMasks opposing_w = wide_broadcast(opposing);
-    const WideMasks empty = wide_broadcast(bitboard::BOARD_MASK & ~(own | opposing));
-    const WideMasks first = wide_fill<0, wide_down>(own_w, opposing_w, empty);
-    const WideMasks last = wide_fill<4, wide_up>(own_w, opposing_w, empty);
-    wide_sort(first, last, by_direction);
     const __m256i all_low = _mm256_or_si256(first.low, last.low);
     const __m256i all_high = _mm256_or_si256(first.high, last.high);
     const __m128i low2 = _mm_or_si128(_mm256_castsi256_si128(all_low), _mm256_extracti128_si256(all_low, 1));
@@ -177,6 +172,17 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
     const auto high =
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(high2, _mm_unpackhi_epi64(high2, high2))));
     return (static_cast<Mask>(high) << 64) | low;
+}
+
+inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIRECTIONS])
+{
+    const WideMasks own_w = wide_broadcast(own);
+    const WideMasks opposing_w = wide_broadcast(opposing);
+    const WideMasks empty = wide_broadcast(bitboard::BOARD_MASK & ~(own | opposing));
+    const WideMasks first = wide_fill<0, wide_down>(own_w, opposing_w, empty);
+    const WideMasks last = wide_fill<4, wide_up>(own_w, opposing_w, empty);
+    wide_sort(first, last, by_direction);
+    return wide_union(first, last);
 }
 
 // The squares that the runs of bitboard::reaching_by_direction may pass, into
@@ -190,7 +196,8 @@ inline void note_through(LastPlyGains& table, Mask through)
 
 // bitboard::reaching_by_direction with the squares to pass noted by
 // note_through.
-inline void reaching_through_table(const LastPlyGains& table, Mask changed, Mask empty_mask,
+// Returns the squares of all directions.
+inline Mask reaching_through_table(const LastPlyGains& table, Mask changed, Mask empty_mask,
                                    Mask (&by_direction)[DIRECTIONS])
 {
     const WideMasks changed_w = wide_broadcast(changed);
@@ -198,6 +205,7 @@ inline void reaching_through_table(const LastPlyGains& table, Mask changed, Mask
     const WideMasks first = wide_reach<0, wide_down>(changed_w, table.reach_through[0], empty);
     const WideMasks last = wide_reach<4, wide_up>(changed_w, table.reach_through[1], empty);
     wide_sort(first, last, by_direction);
+    return wide_union(first, last);
 }
 #else
 using bitboard::moves_by_direction;
