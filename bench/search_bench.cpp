@@ -19,6 +19,9 @@
 //   slowest_line      its line in the positions file,
 //   over_turn_minimum the searches that took longer than the computer's
 //                     shortest turn (12 ticks, 659 ms).
+// "versus" searches each position with both, one right after the other, and
+// reports both rates and their ratio: the fairest comparison on a shared
+// machine.
 // The reference at level 7 takes minutes; pick runs with --benchmark_filter,
 // e.g. --benchmark_filter='fast' or 'reference/level:5'.
 #include "frame/timer.h"
@@ -31,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -136,9 +140,49 @@ void search_suite(benchmark::State& state)
     state.counters["over_turn_minimum"] = over_turn_minimum;
 }
 
+double thread_cpu_seconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The game's search against the reference, position by position: each
+// position is searched by one and then by the other, so that a slow spell of
+// the shared machine weighs on both alike.
+void search_versus_reference(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    platform::headless::reset_machine();
+    mouse.PendingButton = BUTTON_NONE;
+    std::uint64_t nodes = 0;
+    double fast_seconds = 0;
+    double reference_seconds = 0;
+    for (auto _ : state) {
+        for (const SuitePosition& position : suite()) {
+            const double start = thread_cpu_seconds();
+            const std::uint64_t fast_nodes = fast_search(position, level);
+            const double between = thread_cpu_seconds();
+            const std::uint64_t reference_nodes = reference_search(position, level);
+            fast_seconds += between - start;
+            reference_seconds += thread_cpu_seconds() - between;
+            if (fast_nodes != reference_nodes) {
+                state.SkipWithError("the searches entered different numbers of nodes");
+                return;
+            }
+            nodes += fast_nodes;
+        }
+    }
+    state.counters["fast_nodes_per_second"] = static_cast<double>(nodes) / fast_seconds;
+    state.counters["reference_nodes_per_second"] = static_cast<double>(nodes) / reference_seconds;
+    state.counters["ratio"] = reference_seconds / fast_seconds;
+}
+
 BENCHMARK(search_suite<fast_search>)->Name("search/fast")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(search_suite<reference_search>)->Name("search/reference")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(search_versus_reference)->Name("search/versus")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
