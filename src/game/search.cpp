@@ -784,14 +784,17 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     const bool tried_all = visit_squares(moves, [&](int target) {
         int gain = 0;
         const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
-        frame.flips = flips;
-        frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
-        frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
         if (S == Side::Computer && at_root) {
             ++search.progress_done;
             if (search.progress_counting == 0) {
                 draw_progress_bar();
             }
+        }
+        frame.flips = flips;
+        if (at_root) {
+            // Only the root records the square as a column and a row.
+            frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
+            frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
         }
         make_move<S>(frame.position, parent, target, flips, gain);
         const std::int16_t value = children_mend ? search_mended_child<S>(frame, parent, target, flips)
@@ -808,12 +811,14 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
                 rules.best_flips = bitboard::flip_counts_of_move(target, own, opposing);
             }
         }
-        frame.position = parent; // takes the move back
         return true;
     });
     if (!tried_all) {
         return frame.best_value;
     }
+    // Each move is made from the parent's masks into the frame's copy, so the
+    // moves are taken back only once, for the node that passes.
+    frame.position = parent;
 
     if (frame.best_value == start) {
         frame.best_value = value_without_move<S>(frame);

@@ -34,7 +34,7 @@ inline constexpr int GAIN_CELLS = (BOARD_CELLS + 15) / 16 * 16;
 struct SearchFrame {
     const SearchPosition* parent_position = nullptr;
     std::int16_t best_value = 0;
-    std::int16_t column = 0;
+    std::int16_t column = 0; // the square being tried, at the root
     std::int16_t row = 0;
     bitboard::Mask flips = 0;  // the discs turned by the move being tried
     SearchPosition position{}; // this node's working copy of the position
