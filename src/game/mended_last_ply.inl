@@ -146,9 +146,8 @@ void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<i
     std::memset(static_cast<void*>(&table), 0, sizeof table.gains + sizeof table.run_gains);
     const Mask opposing = opposing_discs<S>(position);
     Mask by_direction[DIRECTIONS];
-    moves_by_direction(own_discs<S>(position), opposing, by_direction);
+    table.moves = moves_by_direction(own_discs<S>(position), opposing, by_direction);
     (note_runs<D>(table, by_direction[D], opposing), ...);
-    table.moves = (by_direction[D] | ...);
     note_totals(table);
 #if KALONDE_AVX2_PASS
     note_through(table, opposing);

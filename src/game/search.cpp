@@ -577,10 +577,6 @@ struct GainScan {
     int largest = 0;
 };
 
-// Scans a gain table, which holds a gain for the moves to look at and zero
-// elsewhere (a move turns at least one disc, so its gain is at least 2), and
-// when asked clears it. A move cuts off when its gain with its square's
-// weight exceeds `threshold`.
 #if KALONDE_AVX2_PASS
 // One bit per square of two vectors of sixteen 0 / -1 values: the packing
 // interleaves their 128-bit halves, the permutation puts them back in order.
@@ -591,6 +587,10 @@ inline std::uint64_t block_bits(__m256i first, __m256i second)
 }
 #endif
 
+// Scans a gain table, which holds a gain for the moves to look at and zero
+// elsewhere (a move turns at least one disc, so its gain is at least 2), and
+// when asked clears it. A move cuts off when its gain with its square's
+// weight exceeds `threshold`.
 template <bool Clear>
 GainScan scan_gains(std::int16_t* table, int threshold)
 {
@@ -619,15 +619,14 @@ GainScan scan_gains(std::int16_t* table, int threshold)
         }
         return Block{is_move, _mm256_cmpgt_epi16(total, limit)};
     };
-    const auto bits_of = block_bits;
     static_assert(GAIN_CELLS == 7 * 16, "the scan is unrolled for seven blocks");
     const Block b0 = scan_block(0), b1 = scan_block(1), b2 = scan_block(2), b3 = scan_block(3);
     const Block b4 = scan_block(4), b5 = scan_block(5), b6 = scan_block(6);
-    const std::uint64_t cut_low = bits_of(b0.cuts, b1.cuts) | (bits_of(b2.cuts, b3.cuts) << 32);
-    const std::uint64_t move_low = bits_of(b0.moves, b1.moves) | (bits_of(b2.moves, b3.moves) << 32);
-    const std::uint64_t cut_high = bits_of(b4.cuts, b5.cuts);
-    const std::uint64_t move_high = bits_of(b4.moves, b5.moves);
-    const std::uint64_t last = bits_of(b6.cuts, b6.moves); // cuts low, moves high
+    const std::uint64_t cut_low = block_bits(b0.cuts, b1.cuts) | (block_bits(b2.cuts, b3.cuts) << 32);
+    const std::uint64_t move_low = block_bits(b0.moves, b1.moves) | (block_bits(b2.moves, b3.moves) << 32);
+    const std::uint64_t cut_high = block_bits(b4.cuts, b5.cuts);
+    const std::uint64_t move_high = block_bits(b4.moves, b5.moves);
+    const std::uint64_t last = block_bits(b6.cuts, b6.moves); // cuts low, moves high
     __m128i folded = _mm_max_epi16(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 8));
     folded = _mm_max_epi16(folded, _mm_srli_si128(folded, 4));
@@ -816,8 +815,8 @@ std::int16_t search_node(const SearchPosition& parent, SearchFrame* parent_frame
     if (!tried_all) {
         return frame.best_value;
     }
-    // Each move is made from the parent's masks into the frame's copy, so the
-    // moves are taken back only once, for the node that passes.
+    // Each move is made from the parent's masks into the frame's copy, so
+    // the copy is put back only once, for value_without_move to look at.
     frame.position = parent;
 
     if (frame.best_value == start) {
