@@ -374,7 +374,10 @@ protected:
     void SetUp() override
     {
         Headless::SetUp();
-        path = ::testing::TempDir() + "kalonde_platform_file.bin";
+        // One file per test: ctest runs the tests side by side, and one
+        // test's TearDown must not remove the file another is reading.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        path = ::testing::TempDir() + "kalonde_platform_" + test->name() + ".bin";
         std::FILE* f = std::fopen(path.c_str(), "wb");
         ASSERT_NE(f, nullptr);
         std::fwrite("0123456789", 1, 10, f);
@@ -424,7 +427,7 @@ TEST_F(HeadlessFiles, FailuresAndTheHandleLimit)
         handles.push_back(h);
         ASSERT_LT(handles.size(), 100u);
     }
-    EXPECT_GE(handles.size(), 2u); // a small fixed table, then NO_FILE
+    ASSERT_GE(handles.size(), 2u); // a small fixed table, then NO_FILE
     ASSERT_TRUE(file_close(handles.back()));
     EXPECT_NE(file_open(path.c_str()), NO_FILE); // a freed slot is reused
 
