@@ -51,33 +51,37 @@ template <int D>
 template <int D>
 int window_run_gain(int target, const RunBoard& own_board, const RunBoard& opposing_board, Mask own, Mask opposing)
 {
-    const RunWindow& window = RUN_WINDOWS.window[D][target];
-    std::uint64_t opposing_word = window_word(opposing_board, window.byte);
-    std::uint64_t own_word = window_word(own_board, window.byte);
+    const RunWindows& windows = RUN_WINDOWS;
+    const int byte = windows.byte[D][target];
+    const unsigned shift = windows.shift[D][target];
+    const std::uint64_t ray = windows.ray[D][target];
+    const unsigned whole = windows.whole[D][target];
+    std::uint64_t opposing_word = window_word(opposing_board, byte);
+    std::uint64_t own_word = window_word(own_board, byte);
     unsigned end;
     std::uint64_t closed;
     if constexpr (bitboard::STEP[D] > 0) {
-        opposing_word >>= window.shift;
-        own_word >>= window.shift;
-        const std::uint64_t stops = window.ray & ~opposing_word;
-        if ((stops | window.whole) == 0) {
+        opposing_word >>= shift;
+        own_word >>= shift;
+        const std::uint64_t stops = ray & ~opposing_word;
+        if ((stops | whole) == 0) {
             return long_run_gain<D>(target, own, opposing);
         }
         const auto run = static_cast<unsigned>(std::countr_zero(stops));
         end = static_cast<unsigned>(target + bitboard::STEP[D]) + run;
         closed = (own_word >> (run & 63)) & 1; // no stop: the ray's first square, not own
     } else {
-        opposing_word <<= window.shift;
-        own_word <<= window.shift;
-        const std::uint64_t stops = window.ray & ~opposing_word;
-        if ((stops | window.whole) == 0) {
+        opposing_word <<= shift;
+        own_word <<= shift;
+        const std::uint64_t stops = ray & ~opposing_word;
+        if ((stops | whole) == 0) {
             return long_run_gain<D>(target, own, opposing);
         }
         const auto run = static_cast<unsigned>(std::countl_zero(stops));
         end = static_cast<unsigned>(target + bitboard::STEP[D]) - run;
         closed = (own_word << (run & 63)) >> 63;
     }
-    const int gain = RUN_WEIGHTS.beyond[D][target] - RUN_WEIGHTS.from[D][end & 127];
+    const int gain = windows.weights.beyond[D][target] - windows.weights.from[D][end & 127];
     return gain & -static_cast<int>(closed);
 }
 #endif

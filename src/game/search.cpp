@@ -118,21 +118,6 @@ RunWeights make_run_weights()
     return table;
 }
 
-const RunWeights RUN_WEIGHTS = make_run_weights();
-
-// A square's ray in direction d as seen through a 64-bit window read from a
-// side's discs laid out as bytes (`RunBoard`): 8 bytes load from `byte` and
-// move by `shift` bits, right for a rising direction (bit i is then the i-th
-// square after the ray's first), left for a falling one (bit 63 - i is the
-// i-th square before its first). `ray` holds the ray's squares that the
-// window shows; `whole` is non-zero when it shows them all.
-struct RunWindow {
-    std::uint64_t ray;
-    std::uint8_t byte;
-    std::uint8_t shift;
-    std::uint16_t whole;
-};
-
 // A side's discs in the byte layout the windows read, with zero bytes around
 // the board so that every window stays inside.
 inline constexpr int RUN_BOARD_PAD = 8;
@@ -140,20 +125,37 @@ struct RunBoard {
     alignas(32) std::uint64_t words[4];
 };
 
+// A square's ray in direction d as seen through a 64-bit window read from a
+// side's discs laid out as bytes (`RunBoard`): 8 bytes load from `byte` and
+// move by `shift` bits, right for a rising direction (bit i is then the i-th
+// square after the ray's first), left for a falling one (bit 63 - i is the
+// i-th square before its first). `ray` holds the ray's squares that the
+// window shows; `whole` is non-zero when it shows them all. Each part has a
+// table of its own, and the runs' weights lie beside them, so that one base
+// address reaches them all.
 struct RunWindows {
-    RunWindow window[DIRECTIONS][BOARD_CELLS];
+    std::uint64_t ray[DIRECTIONS][BOARD_CELLS];
+    std::uint8_t byte[DIRECTIONS][BOARD_CELLS];
+    std::uint8_t shift[DIRECTIONS][BOARD_CELLS];
+    std::uint8_t whole[DIRECTIONS][BOARD_CELLS];
+    RunWeights weights;
 };
 
 RunWindows make_run_windows()
 {
     RunWindows table{};
+    table.weights = make_run_weights();
     for (int d = 0; d < DIRECTIONS; ++d) {
         const int step = bitboard::STEP[d];
         for (int index = 0; index < BOARD_CELLS; ++index) {
-            RunWindow& window = table.window[d][index];
+            struct {
+                std::uint64_t ray = 0;
+                std::uint8_t byte = 0;
+                std::uint8_t shift = 0;
+            } window;
             const Mask ray = bitboard::RAYS.ray[d][index];
             if (ray == 0) {
-                window.whole = 1; // reads the zero bytes before the board: no run, no gain
+                table.whole[d][index] = 1; // reads the zero bytes before the board: no run, no gain
                 continue;
             }
             const int first = index + step;
@@ -181,7 +183,10 @@ RunWindows make_run_windows()
                     whole = false;
                 }
             }
-            window.whole = whole ? 1 : 0;
+            table.ray[d][index] = window.ray;
+            table.byte[d][index] = window.byte;
+            table.shift[d][index] = window.shift;
+            table.whole[d][index] = whole ? 1 : 0;
         }
     }
     return table;
