@@ -147,7 +147,19 @@ void find_last_ply_gains(const SearchPosition& position, std::integer_sequence<i
     // The sums and the runs lie one after the other, cleared as one area.
     static_assert(offsetof(LastPlyGains, gains) == 0 && offsetof(LastPlyGains, run_gains) == sizeof table.gains,
                   "the gains and the runs are cleared as one area");
+#if KALONDE_AVX2_PASS
+    // Vector stores: a string store's start-up costs as much as the area.
+    constexpr std::size_t vector_bytes = 32;
+    constexpr std::size_t cleared = sizeof table.gains + sizeof table.run_gains;
+    static_assert(sizeof(__m256i) == vector_bytes && cleared % vector_bytes == 0,
+                  "the area is cleared in whole vectors");
+    auto* area = reinterpret_cast<__m256i*>(&table);
+    [&]<std::size_t... Block>(std::index_sequence<Block...>) {
+        (_mm256_store_si256(area + Block, _mm256_setzero_si256()), ...);
+    }(std::make_index_sequence<cleared / vector_bytes>{});
+#else
     std::memset(static_cast<void*>(&table), 0, sizeof table.gains + sizeof table.run_gains);
+#endif
     const Mask opposing = opposing_discs<S>(position);
     Mask by_direction[DIRECTIONS];
     table.moves = moves_by_direction(own_discs<S>(position), opposing, by_direction);
