@@ -315,33 +315,30 @@ std::int16_t search_mended_node(const SearchPosition& parent, SearchFrame* paren
     // gains are those of the position the gains were found in; when one of
     // them cuts off, the node is cut off there without mending anything.
     const int lowest_differing = bitboard::lowest_square(differing);
+    Mask tried;
+    std::int16_t value;
     if (table.largest_below[lowest_differing] > std::max(threshold, 0)) {
-        const Mask early_cutting = cutting_in_base(table, threshold) & ((differing & (~differing + 1)) - 1);
-        const Mask cut_square = early_cutting & (~early_cutting + 1);
-        const Mask tried = table.moves & (cut_square - 1 + cut_square);
-        ++search.search_depth;
-        enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
-        --search.search_depth;
-        frame.best_value = cut_off_value(S);
-        return frame.best_value;
+        const Mask below_differing = bitboard::square_bit(lowest_differing) - 1;
+        tried = up_to_lowest(table.moves, cutting_in_base(table, threshold) & below_differing);
+        value = cut_off_value(S);
+    } else {
+        std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
+        mend_all_runs(table, reaching, own, opposing, boards, ALL_DIRECTIONS);
+        table.child_gains[placed] = 0;
+        const GainScan scan = scan_gains<false>(table.child_gains, threshold);
+        if (scan.moves == 0) {
+            // Only a node without a move looks at its own copy of the position.
+            frame.position = parent;
+            frame.best_value = start_value(S);
+            frame.best_value = value_without_move<S>(frame);
+            return frame.best_value;
+        }
+        // The leaves up to the first move that cuts off, or all of them;
+        // chosen without a branch, as about one node in four is not cut off.
+        tried = up_to_lowest(scan.moves, scan.cutting);
+        const auto best = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+        value = scan.cutting != 0 ? cut_off_value(S) : best;
     }
-    std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
-    mend_all_runs(table, reaching, own, opposing, boards, ALL_DIRECTIONS);
-    table.child_gains[placed] = 0;
-    const GainScan scan = scan_gains<false>(table.child_gains, threshold);
-    if (scan.moves == 0) {
-        // Only a node without a move looks at its own copy of the position.
-        frame.position = parent;
-        frame.best_value = start_value(S);
-        frame.best_value = value_without_move<S>(frame);
-        return frame.best_value;
-    }
-    // The leaves up to the first move that cuts off, or all of them; chosen
-    // without a branch, as about one node in four is not cut off.
-    const Mask cut_square = scan.cutting & (~scan.cutting + 1);
-    const Mask tried = scan.moves & (cut_square - 1 + cut_square);
-    const auto best = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
-    const std::int16_t value = scan.cutting != 0 ? cut_off_value(S) : best;
     ++search.search_depth;
     enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
     --search.search_depth;

@@ -687,6 +687,15 @@ GainScan scan_gains(std::int16_t* table, int threshold)
     return scan;
 }
 
+// The squares of `squares` up to and including the lowest square of
+// `stops`: the moves tried up to the first that cuts off; all of them when
+// none does.
+Mask up_to_lowest(Mask squares, Mask stops)
+{
+    const Mask lowest = stops & (~stops + 1);
+    return squares & (lowest - 1 + lowest);
+}
+
 std::int64_t squares_in(Mask squares)
 {
     return std::popcount(static_cast<std::uint64_t>(squares)) + std::popcount(static_cast<std::uint64_t>(squares >> 64));
@@ -728,12 +737,7 @@ void search_last_ply(SearchFrame& frame, const SearchPosition& parent, SearchFra
             add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
             const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
             const GainScan scan = scan_gains<true>(frame.move_gains, threshold);
-            Mask tried = later;
-            if (scan.cutting != 0) {
-                const Mask cut_square = scan.cutting & (~scan.cutting + 1);
-                tried = later & ((cut_square << 1) - 1);
-            }
-            enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(tried)));
+            enter_leaves<other_side(S)>(static_cast<std::uint32_t>(squares_in(up_to_lowest(later, scan.cutting))));
             if (scan.cutting != 0) {
                 best = cut_off_value(S);
             } else {
