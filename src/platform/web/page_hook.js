@@ -3,6 +3,9 @@
 //   screen()  {indexes, palette}: the 64,000 screen indexes and the 768 colour
 //             register values (0..63) as they are now, as Uint8Arrays (copies)
 //   state()   the game's state line, as kalonde-script's `state` prints it
+//   square(row, column)  {x, y}: the screen pixel at the centre of a board
+//             square in the last frame drawn (where kalonde-script's
+//             `square` clicks)
 // and the fullscreen control beside the canvas.
 window.kalonde = {
   ready: false,
@@ -13,6 +16,10 @@ window.kalonde = {
   },
   state: function() {
     return UTF8ToString(Module['_kalonde_hook_state']());
+  },
+  square: function(row, column) {
+    var xy = Module['_kalonde_hook_square'](row, column);
+    return {x: Math.floor(xy / 1000), y: xy % 1000};
   },
 };
 

@@ -1,6 +1,7 @@
 // What the page's test hook (window.kalonde) reads: the screen memory, the
-// colour registers and the game's state line.
-#include "game/state_line.h"
+// colour registers, the game's state line and where a square shows.
+#include "game/board.h"
+#include "game/inspection.h"
 #include "platform/platform.h"
 #include "platform/web/web_machine.h"
 
@@ -28,5 +29,16 @@ EMSCRIPTEN_KEEPALIVE const char* kalonde_hook_state()
 {
     kalonde::format_state(state_line, sizeof state_line);
     return state_line;
+}
+
+// The centre of a board square in screen pixels, as x * 1000 + y.
+EMSCRIPTEN_KEEPALIVE int kalonde_hook_square(int row, int column)
+{
+    int x = 0;
+    int y = 0;
+    if (row >= 0 && row < kalonde::BOARD_SIDE && column >= 0 && column < kalonde::BOARD_SIDE) {
+        kalonde::square_centre(row, column, x, y);
+    }
+    return x * 1000 + y;
 }
 }
