@@ -70,9 +70,9 @@ struct PointerEvent {
 
 // Pointer events from the page in the order they came, handed to the driver
 // at polling points. A run of movements keeps only its last position; a
-// press or a release is never merged, reordered or dropped while there is
-// room. When the ring is full a movement takes the place of the newest
-// queued movement, and anything else is dropped.
+// press or a release is never merged or reordered. When the ring is full,
+// a movement still merges into a movement queued last, and anything that
+// cannot merge is dropped.
 inline constexpr std::size_t POINTER_QUEUE_SIZE = 256;
 
 class PointerQueue {
