@@ -16,19 +16,18 @@ export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // ---- The local server ---------------------------------------------------------------
 
-// Serves dir on 127.0.0.1 at a free port: {url, pid, stop()}.
+// Serves dir on 127.0.0.1 at a free port (scripts/serve-web): {url, pid, stop()}.
 export async function startServer(dir) {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', dir, '0'],
-                       {stdio: ['ignore', 'pipe', 'pipe']});
+  const server = spawn('python3', [path.join(ROOT, 'scripts/serve-web'), dir], {stdio: ['ignore', 'pipe', 'pipe']});
   let log = '';
-  const port = await new Promise((resolve, reject) => {
+  const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${log}`)), 10000);
     const read = (data) => {
       log += data;
-      const m = /port (\d+)/.exec(log);
+      const m = /(http:\/\/127\.0\.0\.1:\d+\/)/.exec(log);
       if (m) {
         clearTimeout(timer);
-        resolve(Number(m[1]));
+        resolve(m[1]);
       }
     };
     server.stdout.on('data', read);
@@ -36,7 +35,7 @@ export async function startServer(dir) {
     server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${log}`)));
   });
   return {
-    url: `http://127.0.0.1:${port}/`,
+    url,
     pid: server.pid,
     stop() {
       try {
