@@ -139,6 +139,34 @@ describe('the page', () => {
     await page.setViewport({width: 960, height: 750});
   });
 
+  test('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
+    const view = () => page.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const full = document.fullscreenElement;
+      return {full: full ? full.id : null, x: r.left, y: r.top, w: r.width, h: r.height};
+    });
+    const altEnter = async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+    };
+    // Fullscreen the stage fills the whole 960 x 750 page, the picture centred in it.
+    const fullscreen = {full: 'stage', x: 0, y: 15, w: 960, h: 720};
+    const windowed = {full: null, x: 0, y: 0, w: 960, h: 720};
+    await altEnter();
+    assert.deepEqual(await until(async () => { const v = await view(); return v.y === 15 ? v : null; },
+                                 'fullscreen', 5000), fullscreen);
+    await shot('fullscreen');
+    await altEnter();
+    assert.deepEqual(await until(async () => { const v = await view(); return v.y === 0 ? v : null; },
+                                 'the page again', 5000), windowed);
+    await page.click('#fullscreen');
+    assert.deepEqual(await until(async () => { const v = await view(); return v.y === 15 ? v : null; },
+                                 'fullscreen by the button', 5000), fullscreen);
+    await altEnter(); // the button is not shown in fullscreen
+    await until(async () => !(await view()).full, 'the page again', 5000);
+  });
+
   test("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it", async () => {
     await clickSquare(3, 5);
     const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
