@@ -21,6 +21,7 @@ const LEVEL_UP = {x: 281, y: 23};
 const START_BOARD = '0'.repeat(44) + '21' + '0'.repeat(8) + '12' + '0'.repeat(44);
 // A level-7 search this big takes long enough for a press to land inside it.
 const LONG_SEARCH_NODES = 30e6;
+const VIEW = {width: 960, height: 750, hasTouch: true};
 
 let server;
 let browser;
@@ -93,7 +94,7 @@ before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage();
   page.on('pageerror', (error) => console.log(`page error: ${error.message}`));
-  await page.setViewport({width: 960, height: 750});
+  await page.setViewport(VIEW); // with touch, so that a tap can be tried
 });
 
 after(async () => {
@@ -129,14 +130,14 @@ describe('the page', () => {
   });
 
   test('keeps the canvas a 4:3 box centred in the page as the page changes size', async () => {
-    await page.setViewport({width: 1200, height: 630}); // the stage is 1200 x 600 above the bar
+    await page.setViewport({...VIEW, width: 1200, height: 630}); // the stage is 1200 x 600 above the bar
     const box = await until(() => page.evaluate(() => {
       const r = document.getElementById('screen').getBoundingClientRect();
       return r.width === 800 ? {x: r.left, y: r.top, w: r.width, h: r.height} : null;
     }), 'the canvas to follow the page', 5000);
     assert.deepEqual(box, {x: 200, y: 0, w: 800, h: 600});
     await shot('wide-page');
-    await page.setViewport({width: 960, height: 750});
+    await page.setViewport(VIEW);
   });
 
   test('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
@@ -165,6 +166,16 @@ describe('the page', () => {
                                  'fullscreen by the button', 5000), fullscreen);
     await altEnter(); // the button is not shown in fullscreen
     await until(async () => !(await view()).full, 'the page again', 5000);
+  });
+
+  test('takes a tap on the touch screen as a click', async () => {
+    const level = (await state()).level;
+    const p = await pagePoint(LEVEL_UP.x, LEVEL_UP.y);
+    await page.touchscreen.tap(p.x, p.y);
+    await untilState((s) => s.level === level + 1, 'the level to go up by the tap', 5000);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal((await state()).level, level + 1, 'the tap acted once, not also as a mouse click');
+    await setLevel(level);
   });
 
   test("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it", async () => {
