@@ -179,7 +179,10 @@ describe('the page', () => {
   });
 
   test("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it", async () => {
+    // The pointer moves on at once: the press still counts where it was made.
     await clickSquare(3, 5);
+    const away = await pagePoint(250, 170);
+    await page.mouse.move(away.x, away.y);
     const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
     assert.equal(thinking.board, play(START_BOARD, 3, 5, HUMAN), "the human's disc at row 3, column 5");
     await shot('move');
