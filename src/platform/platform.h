@@ -70,13 +70,16 @@ void set_tick_vector(TickHandler handler);
 // ---- Waiting ----------------------------------------------------------------
 
 // A polling point of a wait loop: presents a changed screen, then sleeps
-// until at least one tick or input event is due and delivers everything due
-// (ticks first, in time order, then input). Never busy-waits.
+// until at least one tick or input event is due and delivers what is due:
+// ticks first, in time order, then input in the order it came, up to and
+// including the first press. Input after a press waits for the next polling
+// point (which then does not sleep), so the program sees every press with
+// the pointer where it was pressed. Never busy-waits.
 void idle();
 
 // A cheap polling point for long computations: usually only a counter
-// increment; now and then it looks at the clock and delivers what is due
-// (and presents a changed screen) without sleeping.
+// increment; now and then it looks at the clock, delivers what is due by
+// the same rule as idle() and presents a changed screen, without sleeping.
 void poll();
 
 // Up to `count` polling points in a row, as many calls of poll(), stopping

@@ -306,6 +306,36 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
 }
 
+// The pointer moving on right after a press, within the same tick, does not
+// change what the press picked: the square or the level arrow under it.
+TEST_F(FlowTest, APressActsWherePressedThoughThePointerMovedOnAtOnce)
+{
+    const auto move_to = [](int x, int y) {
+        platform::headless::push_mouse_event(platform::MOUSE_MOVED, static_cast<std::uint16_t>(2 * x),
+                                             static_cast<std::uint16_t>(y));
+    };
+    int step = 0;
+    const Ended ended = play([&](bool) {
+        if (step == 0 && waiting_for(Phase::Human)) {
+            press_at(281, 23); // level up, then away to the level-down arrow
+            move_to(233, 23);
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Human)) {
+            EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL + 1);
+            // Row 3, column 5, then on to the other legal opening at row 6, column 4.
+            press_square(3, 5);
+            const auto [x, y] = square_centre(6, 4);
+            move_to(x, y);
+            ++step;
+        } else if (step == 2 && flow.phase == Phase::Thinking) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(rules.board[35], H);
+    EXPECT_EQ(rules.board[64], Empty);
+}
+
 TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
 {
     // Neither side can move, empty squares remain and both have discs: the

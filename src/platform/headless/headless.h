@@ -41,8 +41,10 @@ Nanos now();
 std::uint64_t ticks_delivered();
 
 // At a polling point the due ticks run first (each tick vector call followed
-// by the tick hook), then the due events, then a requested close (the close
-// handler, or terminate(28) when none is set). idle() first runs the polling
+// by the tick hook), then the due events up to and including the first
+// press (later ones wait for the next polling point, which then comes at
+// once), then a requested close (the close handler, or terminate(28) when
+// none is set). idle() first runs the polling
 // hook and, if nothing is then due, jumps the clock to the next tick or event.
 
 // How many calls of poll() make one step of virtual time, and how long that

@@ -6,6 +6,7 @@
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
@@ -82,9 +83,11 @@ bool anything_due()
     return tick_due() || event_due() || machine.close_requested;
 }
 
-// Ticks first, in time order, then the input events, then a window close.
-// Each item is taken off its queue before its handler runs, so a handler
-// that throws leaves the machine consistent.
+// Ticks first, in time order, then the due input events up to and including
+// the first press (the rest waits for the next polling point, by the rule in
+// common/input_queue.h), then a window close. Each item is taken off its
+// queue before its handler runs, so a handler that throws leaves the machine
+// consistent.
 void deliver_due()
 {
     while (tick_due()) {
@@ -104,6 +107,9 @@ void deliver_due()
         }
         machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
         machine.mouse.deliver(e.events, e.x, e.y);
+        if (common::ends_delivery(e.events)) {
+            break;
+        }
     }
     if (machine.close_requested) {
         machine.close_requested = false;

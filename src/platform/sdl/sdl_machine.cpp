@@ -1,9 +1,11 @@
 // The window backend: the 320 x 200 screen in a resizable SDL2 window, the
 // pointer as the mouse driver, the tick from the monotonic clock. Everything
 // the window system reports is gathered at polling points and handed to the
-// program there, on the main thread: due ticks first, then input, then a
-// request to close the window.
+// program there, on the main thread: due ticks first, then input up to and
+// including the first press (common/input_queue.h), then a request to close
+// the window.
 #include "platform/common/colour_registers.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
@@ -84,7 +86,7 @@ struct Machine {
     // Mouse driver.
     bool mouse_present = false;
     common::MouseDriver mouse;
-    sdl::InputQueue input;
+    common::InputQueue input;
 
     // Tick.
     TickHandler tick_vector = machine_tick_handler;
@@ -464,7 +466,7 @@ void present_if_changed(Nanos now, Nanos interval = PRESENT_INTERVAL)
 
 // ---- Events ------------------------------------------------------------------------
 
-void queue_pointer(sdl::InputKind kind, int x, int y, bool left_down)
+void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
 {
     if (!machine.mouse_present || !machine.window) {
         return;
@@ -512,16 +514,16 @@ void take_event(const SDL_Event& e)
         }
         break;
     case SDL_MOUSEMOTION:
-        queue_pointer(sdl::InputKind::Move, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+        queue_pointer(common::InputKind::Move, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            queue_pointer(sdl::InputKind::Press, e.button.x, e.button.y, true);
+            queue_pointer(common::InputKind::Press, e.button.x, e.button.y, true);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            queue_pointer(sdl::InputKind::Release, e.button.x, e.button.y, false);
+            queue_pointer(common::InputKind::Release, e.button.x, e.button.y, false);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -588,8 +590,9 @@ bool anything_due(Nanos now)
     return next_tick_time() <= now || !machine.input.empty() || machine.close_requested;
 }
 
-// Ticks first, in time order, then the input, then a window close. Each
-// item is taken off before its handler runs, so a handler that does not
+// Ticks first, in time order, then the input up to and including the first
+// press (the rest waits for the next polling point), then a window close.
+// Each item is taken off before its handler runs, so a handler that does not
 // return leaves the machine consistent.
 void deliver_due(Nanos now)
 {
@@ -597,20 +600,7 @@ void deliver_due(Nanos now)
         ++machine.ticks;
         machine.tick_vector();
     }
-    sdl::InputEvent e{};
-    while (machine.input.pop(e)) {
-        machine.mouse.buttons = e.buttons;
-        switch (e.kind) {
-        case sdl::InputKind::Move:
-            machine.mouse.deliver(MOUSE_MOVED, e.x, e.y);
-            break;
-        case sdl::InputKind::Press:
-            machine.mouse.deliver(MOUSE_LEFT_PRESSED, e.x, e.y);
-            break;
-        case sdl::InputKind::Release:
-            break; // not an event the program can ask for
-        }
-    }
+    common::deliver_input(machine.input, machine.mouse);
     if (machine.close_requested) {
         machine.close_requested = false;
         if (machine.close_handler) {
