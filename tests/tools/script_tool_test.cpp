@@ -138,6 +138,28 @@ TEST(ScriptTool, ComputerWithoutAMoveShowsThePassNotice)
     EXPECT_GT(last.computer, 0);
 }
 
+// A stored game that reaches a board on which neither side can move while
+// squares are empty: both sides pass and the game is over, with the face
+// by the counts.
+TEST(ScriptTool, ABlockedBoardEndsTheGame)
+{
+    const std::string script = read_text(data_file("blocked.script"));
+    ASSERT_FALSE(script.empty());
+    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<State> states = states_in(run.out);
+    ASSERT_FALSE(states.empty());
+    const State& last = states.back();
+    EXPECT_EQ(last.phase, "over");
+    EXPECT_EQ(last.cursor, last.human >= last.computer ? 2 : 3);
+    expect_counts_match(last);
+    EXPECT_TRUE(reference_moves(last.board, HUMAN).empty());
+    EXPECT_TRUE(reference_moves(last.board, COMPUTER).empty());
+    EXPECT_GT(count_cells(last.board, EMPTY), 0);
+    EXPECT_GT(last.human, 0);
+    EXPECT_GT(last.computer, 0);
+}
+
 TEST(ScriptTool, RefusesBadCommandsWithStatusTwo)
 {
     const std::string long_line(300, 'x');
