@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace script_test {
 namespace {
 
@@ -214,7 +216,10 @@ TEST(ScriptRunner, ReportsHowTheProgramEnded)
     EXPECT_TRUE(outcome.program_ended);
     EXPECT_EQ(outcome.exit_code, 28);
     EXPECT_EQ(sink.out, "exit=28\n");
-    EXPECT_EQ(sink.err, "Error: Data file(s) not found\n");
+    const std::string folder = std::filesystem::current_path().string() + "/resource";
+    EXPECT_EQ(sink.err, "Error: Data file(s) not found\nkalonde: looked for the data files in " + folder +
+                            ", where kal3.dat is missing or cannot be opened; make them with kalonde-resources, or "
+                            "start the game through ./play or the installed launcher\n");
 }
 
 TEST(ScriptRunner, PlainFileNames)

@@ -418,6 +418,10 @@ Outcome run_script(const Options& options, CommandSource& source, OutputSink& si
     if (runner.status == STATUS_OK) {
         print_program_text(platform::headless::printed_output(), false);
         print_program_text(platform::headless::printed_error(), true);
+        const std::string& problems = platform::headless::printed_problems();
+        if (!problems.empty()) {
+            runner.sink->error(problems); // plain text already, one line each
+        }
         if (outcome.program_ended) {
             char line[32];
             const int n = std::snprintf(line, sizeof line, "exit=%d", outcome.exit_code);

@@ -68,6 +68,7 @@ bool in_graphics_mode();
 std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
+const std::string& printed_problems();  // print_problem's lines, each with its '\n'
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();
 std::uint16_t mouse_driver_x();

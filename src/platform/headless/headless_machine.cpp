@@ -22,6 +22,7 @@ inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
 inline constexpr int CLOSE_EXIT_CODE = 28;
+inline constexpr const char* NO_MOUSE_CAUSE = "the headless machine was set up without a mouse driver";
 
 struct ScriptedEvent {
     headless::Nanos at;
@@ -63,6 +64,7 @@ struct Machine {
 
     std::string output;
     std::string error;
+    std::string problems;
     common::FileTable files;
 };
 
@@ -172,6 +174,11 @@ bool mouse_reset()
     return true;
 }
 
+const char* mouse_missing_cause()
+{
+    return machine.mouse_present ? "" : NO_MOUSE_CAUSE;
+}
+
 void mouse_hide_driver_cursor()
 {
 }
@@ -269,6 +276,11 @@ bool file_close(int handle)
     return machine.files.close_file(handle);
 }
 
+const char* current_folder()
+{
+    return machine.files.current_folder();
+}
+
 void print_text(const char* text, TextStream stream)
 {
     if (!text) {
@@ -276,6 +288,12 @@ void print_text(const char* text, TextStream stream)
     }
     std::string& out = stream == TextStream::Error ? machine.error : machine.output;
     out.append(text, common::dos_text_length(text));
+}
+
+void print_problem(const char* line)
+{
+    machine.problems.append(line ? line : "");
+    machine.problems.push_back('\n');
 }
 
 void terminate(int code)
@@ -317,6 +335,7 @@ void reset_machine()
     machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
+    machine.problems.clear();
 }
 
 void set_mouse_driver_present(bool present)
@@ -407,6 +426,11 @@ const std::string& printed_output()
 const std::string& printed_error()
 {
     return machine.error;
+}
+
+const std::string& printed_problems()
+{
+    return machine.problems;
 }
 
 bool mouse_callback_installed()
