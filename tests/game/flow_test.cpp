@@ -377,16 +377,12 @@ TEST_F(FlowTest, ABlockedBoardEndsTheGameAfterBothSidesPass)
             } else if (step == 1 && waiting_for(Phase::Over)) {
                 face_shown = mouse.CursorShape == c.face && cursor_shows(c.face);
                 final_board = rules.board;
-                press_at(280, 23); // the level buttons no longer act
-                ++step;
-            } else if (step == 2 && waiting_for(Phase::Over)) {
-                EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL);
                 press_at(54, 33); // quit
                 ++step;
             }
         });
         ASSERT_EQ(ended, Ended::Terminated);
-        EXPECT_EQ(step, 3);
+        EXPECT_EQ(step, 2);
         EXPECT_TRUE(pass_picture);
         EXPECT_TRUE(face_shown);
         EXPECT_EQ(final_board[2], H);

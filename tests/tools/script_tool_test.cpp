@@ -121,17 +121,23 @@ TEST(ScriptTool, HeldTieBitDecidesBetweenEqualMoves)
     }
 }
 
+// The last state line of a stored script played with the tie bit held at 0.
+State last_state_of(const std::string& name)
+{
+    const std::string script = read_text(data_file(name));
+    EXPECT_FALSE(script.empty()) << name;
+    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<State> states = states_in(run.out);
+    EXPECT_FALSE(states.empty()) << run.out;
+    return states.empty() ? State{} : states.back();
+}
+
 // A stored game in which the computer has to pass after the human's 15th
 // move; its last command stops on the pass notice.
 TEST(ScriptTool, ComputerWithoutAMoveShowsThePassNotice)
 {
-    const std::string script = read_text(data_file("pass.script"));
-    ASSERT_FALSE(script.empty());
-    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<State> states = states_in(run.out);
-    ASSERT_FALSE(states.empty());
-    const State& last = states.back();
+    const State last = last_state_of("pass.script");
     EXPECT_EQ(last.phase, "pass");
     EXPECT_EQ(last.cursor, 1);
     expect_counts_match(last);
@@ -145,13 +151,7 @@ TEST(ScriptTool, ComputerWithoutAMoveShowsThePassNotice)
 // by the counts.
 TEST(ScriptTool, ABlockedBoardEndsTheGame)
 {
-    const std::string script = read_text(data_file("blocked.script"));
-    ASSERT_FALSE(script.empty());
-    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<State> states = states_in(run.out);
-    ASSERT_FALSE(states.empty());
-    const State& last = states.back();
+    const State last = last_state_of("blocked.script");
     EXPECT_EQ(last.phase, "over");
     EXPECT_EQ(last.cursor, last.human >= last.computer ? 2 : 3);
     expect_counts_match(last);
