@@ -13,9 +13,14 @@ inline constexpr std::size_t PALETTE_SIZE = 768;
 // however deep; caught only by the loop that runs the game flow.
 struct RestartGame {};
 
+// What went wrong with a data file, for the line that follows the message.
+enum class DataFileFault { Missing, Unreadable, Damaged };
+
 struct StartUp {
     const char* command_tail = ""; // the first command-line argument, or ""
     int file_handle = -1;          // the one open data file
+    const char* file_path = "";    // the data file last opened or tried
+    DataFileFault file_fault = DataFileFault::Missing;
     std::uint8_t game_palette[PALETTE_SIZE] = {};
 };
 extern StartUp startup;
@@ -32,6 +37,8 @@ void close_data_file();
 void set_game_video_mode();
 [[noreturn]] void exit_to_dos();
 [[noreturn]] void data_file_error_exit();
+// The same exit for a file that was read but holds what cannot be used.
+[[noreturn]] void damaged_data_file_exit(const char* path);
 
 // The credits box printed on quit, code page 437 bytes ended by '$'.
 const char* credits_box();

@@ -59,12 +59,27 @@ void change_cursor_shape(std::uint16_t shape)
 // then stays hidden).
 bool finish_move()
 {
+    flow.last_turn_passed = false;
     count_discs();
     draw_panel();
     if (game_is_over() != 0) {
         return true;
     }
     show_cursor();
+    return false;
+}
+
+// A side without a move passes. When the other side has just passed too,
+// neither can move again, so the game ends there as it does on a full
+// board; the cursor is hidden for the face of the end.
+bool pass_turn()
+{
+    show_pass();
+    if (flow.last_turn_passed) {
+        hide_cursor();
+        return true;
+    }
+    flow.last_turn_passed = true;
     return false;
 }
 
@@ -100,6 +115,7 @@ void reset_game()
 {
     flow.phase = Phase::Intro;
     flow.awaiting_input = false;
+    flow.last_turn_passed = false;
     mouse.mouse_busy = 0;
     mouse.CursorShape = CURSOR_ARROW;
     mouse.PendingButton = BUTTON_NONE;
@@ -163,8 +179,7 @@ bool human_turn()
 {
     flow.phase = Phase::Human;
     if (!human_has_move()) {
-        show_pass();
-        return false;
+        return pass_turn();
     }
     mouse.click_flag = 0; // a click made before this turn is dropped
     for (;;) {
@@ -196,8 +211,7 @@ bool computer_turn()
     choose_computer_move();
     wait_ticks(THINK_MIN_TICKS);
     if (rules.move_column == -1) {
-        show_pass();
-        return false;
+        return pass_turn();
     }
     flow.phase = Phase::Computer;
     hide_cursor();
