@@ -5,6 +5,7 @@
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
+#include "game/move_animation.h"
 #include "game/search.h"
 #include "platform/platform.h"
 #include "render/frame_composition.h"
@@ -100,7 +101,6 @@ void reset_game()
 {
     flow.phase = Phase::Intro;
     flow.awaiting_input = false;
-    mouse.mouse_busy = 0;
     mouse.CursorShape = CURSOR_ARROW;
     mouse.PendingButton = BUTTON_NONE;
     panel.panel_target = platform::screen_memory();

@@ -117,13 +117,6 @@ void draw_frame_pieces()
     }
 }
 
-void draw_panel_into_frame()
-{
-    panel.panel_target = composition.frame_buffer;
-    draw_panel();
-    panel.panel_target = platform::screen_memory();
-}
-
 } // namespace
 
 void draw_frame()
@@ -136,7 +129,7 @@ void draw_frame()
     draw_squares();
     draw_frame_pieces();
     draw_discs();
-    draw_panel_into_frame();
+    draw_panel_into(composition.frame_buffer);
     present_frame();
 }
 

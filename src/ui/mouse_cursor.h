@@ -20,7 +20,6 @@ struct MouseState {
     std::uint16_t mouse_x = 0;
     std::uint16_t mouse_y = 0;
     std::uint16_t cursor_shown = 0;
-    std::uint16_t mouse_busy = 0;
     std::uint16_t click_flag = 0;
     std::uint16_t PendingButton = BUTTON_NONE;
     std::uint16_t CursorShape = CURSOR_ARROW;

@@ -133,6 +133,13 @@ void draw_panel()
     draw_panel_sprite(SPRITE_DIGIT[search.SearchLevel], LEVEL_DIGIT_X, NUMBER_Y);
 }
 
+void draw_panel_into(std::uint8_t* buffer)
+{
+    panel.panel_target = buffer;
+    draw_panel();
+    panel.panel_target = platform::screen_memory();
+}
+
 void handle_level_buttons()
 {
     const int x = mouse.mouse_x;

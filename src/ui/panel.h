@@ -50,6 +50,9 @@ extern ControlPanel panel;
 void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
 void draw_number(std::uint16_t value, int x, int y);
 void draw_panel();
+// Draws the panel into another 320 x 200 buffer (a frame being composed),
+// then points it back at the screen.
+void draw_panel_into(std::uint8_t* buffer);
 void handle_level_buttons();
 
 } // namespace kalonde
