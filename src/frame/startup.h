@@ -1,13 +1,13 @@
 // The program's entry, its data files, the restart point and the two exits.
 #pragma once
 
+#include "shared_constants.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace kalonde {
 
-inline constexpr int EXIT_CODE = 28;
-inline constexpr std::size_t PALETTE_SIZE = 768;
 
 // Thrown to go back to the restart point: abandons every call in progress,
 // however deep; caught only by the loop that runs the game flow.
@@ -16,7 +16,7 @@ struct RestartGame {};
 struct StartUp {
     const char* command_tail = ""; // the first command-line argument, or ""
     int file_handle = -1;          // the one open data file
-    std::uint8_t game_palette[PALETTE_SIZE] = {};
+    std::uint8_t game_palette[PALETTE_BYTES] = {};
 };
 extern StartUp startup;
 

@@ -20,20 +20,18 @@ GameFlow flow;
 
 namespace {
 
-constexpr std::int32_t FIXED_ONE = 65536; // 16.16
-
 constexpr std::int8_t FLY_IN_PANEL_BRIGHTNESS = -51;
 constexpr std::int16_t FLY_IN_ANGLE_Z = 100;
 constexpr std::int16_t FLY_IN_ANGLE_Y = 50;
 constexpr std::int16_t FLY_IN_ANGLE_X = 40;
-constexpr std::int32_t FLY_IN_CAMERA_Z = -1400 * FIXED_ONE;
+constexpr std::int32_t FLY_IN_CAMERA_Z = -1400 * VIEW_ONE;
 constexpr std::int16_t FLY_IN_ANGLE_Z_STEP = 2;
 constexpr std::int16_t FLY_IN_ANGLE_Y_STEP = 1;
 constexpr std::uint16_t FRAME_TICKS = 1;
 
 constexpr std::int16_t ZOOM_ANGLE_X_STEP = 4;
-constexpr std::int32_t ZOOM_CAMERA_Z_STEP = 40 * FIXED_ONE;
-constexpr std::int32_t ZOOM_CAMERA_Y_STEP = 10 * FIXED_ONE;
+constexpr std::int32_t ZOOM_CAMERA_Z_STEP = 40 * VIEW_ONE;
+constexpr std::int32_t ZOOM_CAMERA_Y_STEP = 10 * VIEW_ONE;
 constexpr std::int16_t ZOOM_LIGHT_STEP = 60;
 constexpr unsigned char ZOOM_FIRST_CODE = '-'; // 45: "-", ".", "/", "0" to "9"
 constexpr unsigned char ZOOM_LAST_CODE = '9';  // 57

@@ -10,7 +10,7 @@
 
 namespace kalonde {
 
-inline constexpr std::size_t FRAME_BYTES = 64000;
+inline constexpr std::size_t FRAME_BYTES = SCREEN_BYTES; // the same layout as the screen
 inline constexpr std::size_t BOARD_TEXTURE_BYTES = 51200;
 inline constexpr std::size_t FRAME_TEXTURE_BYTES = 25600;
 

@@ -8,8 +8,8 @@
 namespace kalonde {
 
 inline constexpr std::int32_t LIGHT_X = 0;
-inline constexpr std::int32_t LIGHT_Y = 50 * 65536;
-inline constexpr std::int32_t LIGHT_Z = 400 * 65536;
+inline constexpr std::int32_t LIGHT_Y = 50 * VIEW_ONE;
+inline constexpr std::int32_t LIGHT_Z = 400 * VIEW_ONE;
 inline constexpr std::int16_t AMBIENT_SHADE = 1792;
 
 struct Lighting {

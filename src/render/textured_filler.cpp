@@ -15,7 +15,7 @@ TexturedFiller textured_filler;
 namespace {
 
 constexpr int TEXEL_SHIFT = 24; // 8.24 texture coordinates
-constexpr int DEPTH_SHIFT = 16; // 16.16 depths
+constexpr int DEPTH_SHIFT = VIEW_FRACTION_BITS; // 16.16 depths
 constexpr int PAGE_SHIFT = 8;   // 256 texels per texture row
 
 bool fits_32(std::int64_t value)

@@ -26,10 +26,6 @@ constexpr int CAPTION_Y = 10;
 constexpr int SCORE_CAPTION_X = 121;
 constexpr int LEVEL_CAPTION_X = 239;
 
-constexpr int TROUGH_X = 87;
-constexpr int TROUGH_Y = 3;
-constexpr int TROUGH_SEGMENTS = 27;
-
 constexpr int COLON_X = 132;
 constexpr int COLON_Y = 19;
 constexpr int NUMBER_Y = 17;

@@ -37,6 +37,15 @@ inline constexpr int LEVEL_BUTTON_Y = 18;
 inline constexpr int LEVEL_BUTTON_WIDTH = 21;
 inline constexpr int LEVEL_BUTTON_HEIGHT = 11;
 
+// The trough of the progress bar: a row of segments along the panel's top,
+// which the bar fills while the computer thinks.
+inline constexpr int TROUGH_X = 87;
+inline constexpr int TROUGH_Y = 3;
+inline constexpr int TROUGH_SEGMENTS = 27;
+inline constexpr int TROUGH_SEGMENT_WIDTH = 8;
+inline constexpr int TROUGH_HEIGHT = 3;
+inline constexpr int TROUGH_LENGTH = TROUGH_SEGMENTS * TROUGH_SEGMENT_WIDTH;
+
 struct ControlPanel {
     std::int8_t panel_brightness = 0;
     std::uint8_t* panel_target = nullptr; // the screen, or the FrameBuffer during a frame

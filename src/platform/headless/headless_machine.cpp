@@ -20,7 +20,6 @@ namespace {
 inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
-inline constexpr int CLOSE_EXIT_CODE = 28;
 
 struct ScriptedEvent {
     headless::Nanos at;
@@ -110,7 +109,7 @@ void deliver_due()
         if (machine.close_handler) {
             machine.close_handler();
         } else {
-            terminate(CLOSE_EXIT_CODE);
+            terminate(kalonde::EXIT_CODE);
         }
     }
 }
