@@ -25,6 +25,11 @@ namespace kalonde {
 
 StartUp startup;
 
+void reset_startup()
+{
+    startup = StartUp{};
+}
+
 namespace {
 
 constexpr const char* MOUSE_MESSAGE = "Error: mouse driver not found$";

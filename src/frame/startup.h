@@ -19,6 +19,8 @@ struct StartUp {
     std::uint8_t game_palette[PALETTE_BYTES] = {};
 };
 extern StartUp startup;
+// Puts the record back as a fresh process has it.
+void reset_startup();
 
 // The program's entry. Runs start-up and the game flow; returns only by
 // platform::ProgramTerminated propagating out of it.

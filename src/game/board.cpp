@@ -6,6 +6,11 @@ namespace kalonde {
 
 Rules rules;
 
+void reset_rules()
+{
+    rules = Rules{};
+}
+
 namespace {
 
 constexpr int HUMAN_START_A = 44;
@@ -111,6 +116,12 @@ std::int16_t test_human_move(int column, int row)
 void put_disc(int index, std::uint8_t code)
 {
     rules.board[index] = code;
+}
+
+void set_up_starting_board()
+{
+    rules.board = StartingBoard;
+    count_discs();
 }
 
 FlipCounts take_flips(Side side)

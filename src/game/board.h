@@ -40,12 +40,16 @@ struct Rules {
     ScoreBoard test_score_board{}; // the legality test's own ScoreBoard
 };
 extern Rules rules;
+// Puts the record back as a fresh process has it.
+void reset_rules();
 
 void build_score_board(ScoreBoard& destination);
 FlipCounts scan_move(const ScoreBoard& position, int column, int row, Side side);
 std::int16_t test_human_move(int column, int row); // 0 legal, -1 not
 // Puts a disc of the given code on the board (a new one, or one turned).
 void put_disc(int index, std::uint8_t code);
+// The starting position, with its counts.
+void set_up_starting_board();
 // The turned-disc counts of the move about to be played (the human's from
 // the legality test, the computer's from the search), used up: the record
 // keeps zeros.

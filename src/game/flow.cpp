@@ -18,6 +18,11 @@ namespace kalonde {
 
 GameFlow flow;
 
+void reset_flow()
+{
+    flow = GameFlow{};
+}
+
 namespace {
 
 constexpr std::int8_t FLY_IN_PANEL_BRIGHTNESS = -51;
@@ -99,21 +104,12 @@ void reset_game()
 {
     flow.phase = Phase::Intro;
     flow.awaiting_input = false;
-    mouse.CursorShape = CURSOR_ARROW;
-    mouse.PendingButton = BUTTON_NONE;
-    panel.panel_target = platform::screen_memory();
-    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
-    panel.new_game_pressed = 0;
-    panel.quit_pressed = 0;
-    panel.level_down_pressed = 0;
-    panel.level_up_pressed = 0;
-    mouse.click_flag = 0;
     flow.light_offset = 0;
-    mouse.saved_valid = 0;
-    mouse.cursor_shown = 0;
+    reset_cursor();
+    reset_panel_buttons();
+    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
     set_game_video_mode();
-    rules.board = StartingBoard;
-    count_discs();
+    set_up_starting_board();
 }
 
 void fly_in()

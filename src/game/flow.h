@@ -23,6 +23,8 @@ struct GameFlow {
     bool awaiting_input = false; // inside the human's click wait or the end wait
 };
 extern GameFlow flow;
+// Puts the record back as a fresh process has it.
+void reset_flow();
 
 [[noreturn]] void run_game();
 void reset_game();

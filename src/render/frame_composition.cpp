@@ -17,6 +17,11 @@ namespace kalonde {
 
 FrameComposition composition;
 
+void reset_composition()
+{
+    composition = FrameComposition{};
+}
+
 namespace {
 
 constexpr int SQUARES_PER_SIDE = 10;

@@ -36,6 +36,8 @@ struct FrameComposition {
     std::uint32_t faces_drawn = 0; // board faces passed to the filler in the last frame
 };
 extern FrameComposition composition;
+// Puts the record back as a fresh process has it.
+void reset_composition();
 
 void draw_frame();
 void clear_frame_buffer();

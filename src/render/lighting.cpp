@@ -8,6 +8,11 @@ namespace kalonde {
 
 Lighting lighting;
 
+void reset_lighting()
+{
+    lighting = Lighting{};
+}
+
 namespace {
 
 constexpr std::uint32_t SQRT_START = 900;

@@ -16,6 +16,8 @@ struct Lighting {
     std::int16_t shade_base = 0;
 };
 extern Lighting lighting;
+// Puts the record back as a fresh process has it.
+void reset_lighting();
 
 std::uint32_t integer_sqrt(std::uint32_t n);
 std::int16_t corner_light(const ViewVertex& p, const ViewVertex& q, const ViewVertex& r);

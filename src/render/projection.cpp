@@ -6,6 +6,11 @@ namespace kalonde {
 
 ViewState view;
 
+void reset_view()
+{
+    view = ViewState{};
+}
+
 namespace {
 
 constexpr int FRACTION_BITS = VIEW_FRACTION_BITS;

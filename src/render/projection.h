@@ -36,6 +36,8 @@ struct ViewState {
     ScreenVertex projected_board[BOARD_VERTEX_COUNT]{};
 };
 extern ViewState view;
+// Puts the record back as a fresh process has it.
+void reset_view();
 static_assert(sizeof(view.cos_table) + sizeof(view.sin_table) == 2880);
 
 std::int32_t lookup_cos(int angle);

@@ -32,6 +32,8 @@ struct ShadedFiller {
     std::int16_t clip_left = 0, clip_right = SCREEN_WIDTH - 1, clip_top = 0, clip_bottom = SCREEN_HEIGHT - 1;
 };
 extern ShadedFiller shaded_filler;
+// Puts the record back as a fresh process has it.
+void reset_shaded_filler();
 
 namespace shaded {
 void build_shade_table();

@@ -12,6 +12,11 @@ namespace kalonde {
 
 TexturedFiller textured_filler;
 
+void reset_textured_filler()
+{
+    textured_filler = TexturedFiller{};
+}
+
 namespace {
 
 constexpr int TEXEL_SHIFT = 24; // 8.24 texture coordinates

@@ -47,6 +47,8 @@ struct TexturedFiller {
     std::int16_t clip_left = 0, clip_right = SCREEN_WIDTH - 1, clip_top = 0, clip_bottom = SCREEN_HEIGHT - 1;
 };
 extern TexturedFiller textured_filler;
+// Puts the record back as a fresh process has it.
+void reset_textured_filler();
 
 namespace textured {
 void build_shade_table();

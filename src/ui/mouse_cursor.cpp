@@ -10,6 +10,20 @@ namespace kalonde {
 
 MouseState mouse;
 
+void reset_mouse()
+{
+    mouse = MouseState{};
+}
+
+void reset_cursor()
+{
+    mouse.CursorShape = CURSOR_ARROW;
+    mouse.PendingButton = BUTTON_NONE;
+    mouse.click_flag = 0;
+    mouse.saved_valid = 0;
+    mouse.cursor_shown = 0;
+}
+
 namespace {
 
 constexpr int SCREEN_W = platform::SCREEN_WIDTH;

@@ -12,6 +12,20 @@ namespace kalonde {
 
 ControlPanel panel;
 
+void reset_panel()
+{
+    panel = ControlPanel{};
+}
+
+void reset_panel_buttons()
+{
+    panel.panel_target = platform::screen_memory();
+    panel.new_game_pressed = 0;
+    panel.quit_pressed = 0;
+    panel.level_down_pressed = 0;
+    panel.level_up_pressed = 0;
+}
+
 namespace {
 
 constexpr int TARGET_WIDTH = platform::SCREEN_WIDTH;

@@ -55,6 +55,11 @@ struct ControlPanel {
     std::uint16_t level_up_pressed = 0;
 };
 extern ControlPanel panel;
+// Puts the record back as a fresh process has it.
+void reset_panel();
+// At every new game: drawn onto the screen, no button pressed. The
+// brightness is kept.
+void reset_panel_buttons();
 
 void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
 void draw_number(std::uint16_t value, int x, int y);

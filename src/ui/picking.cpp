@@ -10,6 +10,11 @@ namespace kalonde {
 
 BoardPicking picking;
 
+void reset_picking()
+{
+    picking = BoardPicking{};
+}
+
 namespace {
 
 constexpr int LAST_LINE = GRID_SIZE - 1; // the near edge row and the right edge column
