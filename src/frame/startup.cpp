@@ -26,6 +26,11 @@ namespace kalonde {
 
 StartUp startup;
 
+void reset_startup()
+{
+    startup = StartUp{};
+}
+
 namespace {
 
 constexpr const char* MOUSE_MESSAGE = "Error: mouse driver not found$";
@@ -45,7 +50,7 @@ constexpr const char* DISC_TRIANGLE_FILE = "resource/kal6.dat";
 
 constexpr std::uint16_t MOUSE_EVENTS = platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED;
 constexpr std::uint16_t MOUSE_X_MAX = 639;
-constexpr std::uint16_t MOUSE_Y_MAX = 199;
+constexpr std::uint16_t MOUSE_Y_MAX = SCREEN_HEIGHT - 1;
 constexpr std::uint16_t MOUSE_START = 100;
 
 // ---- The credits box ------------------------------------------------------
@@ -257,7 +262,7 @@ void close_data_file()
 
 void load_data_files()
 {
-    load_file(PALETTE_FILE, PALETTE_SIZE, startup.game_palette);
+    load_file(PALETTE_FILE, PALETTE_BYTES, startup.game_palette);
     load_file(BOARD_TEXTURE_FILE, BOARD_TEXTURE_BYTES, composition.BoardTexture);
     load_file(FRAME_TEXTURE_FILE, FRAME_TEXTURE_BYTES, composition.FrameTexture);
     load_angle_tables();

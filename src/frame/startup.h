@@ -1,13 +1,13 @@
 // The program's entry, its data files, the restart point and the two exits.
 #pragma once
 
+#include "shared_constants.h"
+
 #include <cstddef>
 #include <cstdint>
 
 namespace kalonde {
 
-inline constexpr int EXIT_CODE = 28;
-inline constexpr std::size_t PALETTE_SIZE = 768;
 
 // Thrown to go back to the restart point: abandons every call in progress,
 // however deep; caught only by the loop that runs the game flow.
@@ -21,9 +21,11 @@ struct StartUp {
     int file_handle = -1;          // the one open data file
     const char* file_path = "";    // the data file last opened or tried
     DataFileFault file_fault = DataFileFault::Missing;
-    std::uint8_t game_palette[PALETTE_SIZE] = {};
+    std::uint8_t game_palette[PALETTE_BYTES] = {};
 };
 extern StartUp startup;
+// Puts the record back as a fresh process has it.
+void reset_startup();
 
 // The program's entry. Runs start-up and the game flow; returns only by
 // platform::ProgramTerminated propagating out of it.

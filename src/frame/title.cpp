@@ -11,6 +11,11 @@ namespace kalonde {
 
 TitlePicture title;
 
+void reset_title()
+{
+    title = TitlePicture{};
+}
+
 namespace {
 
 constexpr const char* TITLE_FILE = "resource/kal8.dat";

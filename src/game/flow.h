@@ -24,6 +24,8 @@ struct GameFlow {
     bool last_turn_passed = false; // the other side passed on its last turn
 };
 extern GameFlow flow;
+// Puts the record back as a fresh process has it.
+void reset_flow();
 
 [[noreturn]] void run_game();
 void reset_game();

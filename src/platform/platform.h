@@ -8,6 +8,8 @@
 // handler and the mouse call-back run only inside idle() and poll().
 #pragma once
 
+#include "shared_constants.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -15,10 +17,10 @@ namespace platform {
 
 // ---- Screen memory and video modes --------------------------------------
 
-inline constexpr int SCREEN_WIDTH = 320;
-inline constexpr int SCREEN_HEIGHT = 200;
-inline constexpr std::size_t SCREEN_BYTES = 64000;
-inline constexpr std::size_t PALETTE_BYTES = 768;
+using kalonde::PALETTE_BYTES;
+using kalonde::SCREEN_BYTES;
+using kalonde::SCREEN_HEIGHT;
+using kalonde::SCREEN_WIDTH;
 
 // The 64,000 bytes of the 320 x 200 picture, one palette index per pixel,
 // row-major. Always valid; what it shows depends on the current mode.

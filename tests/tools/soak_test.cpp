@@ -219,7 +219,7 @@ private:
     std::string press(int x, int y)
     {
         ++presses_by_phase[static_cast<int>(kalonde::flow.phase)];
-        if (kalonde::mouse.cursor_shown != 0 && kalonde::mouse.mouse_busy == 0) {
+        if (kalonde::mouse.cursor_shown != 0) {
             valid_press_ = true;
         }
         return click(x, y);

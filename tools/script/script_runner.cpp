@@ -6,6 +6,7 @@
 // the hook and is looked at again at the next polling point.
 #include "script_runner.h"
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
@@ -273,18 +274,6 @@ void tick_hook()
     if ((timer.TieBreakCounter & 1u) != static_cast<unsigned>(runner.tie_bit)) {
         timer.TieBreakCounter = static_cast<std::uint16_t>(timer.TieBreakCounter + 1);
     }
-}
-
-// The records a fresh process starts with; start_up sets up the rest.
-void reset_program_state()
-{
-    flow = GameFlow{};
-    mouse = MouseState{};
-    rules = Rules{};
-    timer = TickTimer{};
-    search = ComputerPlayer{};
-    picking = BoardPicking{};
-    view = ViewState{};
 }
 
 // What the program printed in text mode, made fit for a terminal.

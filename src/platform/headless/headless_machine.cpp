@@ -21,7 +21,6 @@ namespace {
 inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
-inline constexpr int CLOSE_EXIT_CODE = 28;
 inline constexpr const char* NO_MOUSE_CAUSE = "the headless machine was set up without a mouse driver";
 
 struct ScriptedEvent {
@@ -118,7 +117,7 @@ void deliver_due()
         if (machine.close_handler) {
             machine.close_handler();
         } else {
-            terminate(CLOSE_EXIT_CODE);
+            terminate(kalonde::EXIT_CODE);
         }
     }
 }

@@ -32,7 +32,6 @@ constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int WINDOW_MIN_WIDTH = 320;
 constexpr int WINDOW_MIN_HEIGHT = 240;
-constexpr int CLOSE_EXIT_CODE = 28;
 
 // At most about 70 pictures a second; from inside long computations at most
 // 20, so that a present waiting for the display's vertical sync never holds
@@ -688,7 +687,7 @@ void deliver_due(Nanos now)
         if (machine.close_handler) {
             machine.close_handler();
         } else {
-            terminate(CLOSE_EXIT_CODE);
+            terminate(kalonde::EXIT_CODE);
         }
     }
 }
