@@ -1,12 +1,11 @@
 // The browser backend's bookkeeping, natively: colours for the canvas, the
-// pointer through the canvas's box, the input order at polling points, the
-// changed-picture test and the wait's length.
+// pointer through the canvas's box, the changed-picture test and the wait's
+// length.
 #include "platform/web/page_logic.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -50,66 +49,6 @@ TEST(PagePointer, MapsThroughTheCanvasBoxAndClampsBesideIt)
         const DriverPosition p = page_to_driver(c.x, c.y, canvas);
         EXPECT_EQ(p.x, c.driver_x) << c.x << "," << c.y;
         EXPECT_EQ(p.y, c.driver_y) << c.x << "," << c.y;
-    }
-}
-
-std::vector<PointerEvent> deliver_once(PointerQueue& queue)
-{
-    std::vector<PointerEvent> seen;
-    deliver_through_first_press(queue, [&](const PointerEvent& e) { seen.push_back(e); });
-    return seen;
-}
-
-TEST(PageInput, APollingPointDeliversUpToTheFirstPressAndKeepsTheRest)
-{
-    PointerQueue queue;
-    queue.push({PointerKind::Move, 10, 10, 0});
-    queue.push({PointerKind::Move, 20, 20, 0}); // merges into the movement before it
-    queue.push({PointerKind::Press, 20, 20, 1});
-    queue.push({PointerKind::Move, 300, 150, 1}); // after the press: not merged across it
-    queue.push({PointerKind::Press, 300, 150, 1});
-    queue.push({PointerKind::Release, 300, 150, 0});
-
-    const auto first = deliver_once(queue);
-    ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0].kind, PointerKind::Move);
-    EXPECT_EQ(first[0].x, 20);
-    EXPECT_EQ(first[1].kind, PointerKind::Press);
-    EXPECT_EQ(first[1].x, 20); // the press is seen where it was made
-
-    const auto second = deliver_once(queue);
-    ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[1].kind, PointerKind::Press);
-    EXPECT_EQ(second[1].x, 300);
-
-    const auto third = deliver_once(queue);
-    ASSERT_EQ(third.size(), 1u);
-    EXPECT_EQ(third[0].kind, PointerKind::Release);
-    EXPECT_TRUE(queue.empty());
-}
-
-TEST(PageInput, AFullQueueStillFollowsThePointerAndDropsWhatCannotMerge)
-{
-    PointerQueue queue;
-    for (std::size_t round = 0; round < 2; ++round) { // the second round runs over the ring's end
-        for (std::uint16_t i = 0; i + 1u < POINTER_QUEUE_SIZE; ++i) {
-            queue.push({PointerKind::Press, i, 0, 1});
-        }
-        queue.push({PointerKind::Move, 1, 0, 1});
-        queue.push({PointerKind::Move, 600, 0, 1}); // full, but merges into the newest movement
-        queue.push({PointerKind::Press, 9, 9, 1});  // full: dropped
-        ASSERT_EQ(queue.size(), POINTER_QUEUE_SIZE);
-        PointerEvent e{};
-        for (std::uint16_t i = 0; i + 1u < POINTER_QUEUE_SIZE; ++i) {
-            ASSERT_TRUE(queue.pop(e));
-            ASSERT_EQ(e.x, i);
-        }
-        ASSERT_TRUE(queue.pop(e));
-        EXPECT_EQ(e.kind, PointerKind::Move);
-        EXPECT_EQ(e.x, 600);
-        EXPECT_TRUE(queue.empty());
-        queue.push({PointerKind::Release, 0, 0, 0});
-        queue.pop(e);
     }
 }
 

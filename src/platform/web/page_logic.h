@@ -1,8 +1,8 @@
 // The page backend's arithmetic and bookkeeping, kept apart from the browser
 // so that it can be tested natively: colours for the canvas, where the
 // canvas sits in the page, pointer positions onto the driver's coordinates,
-// the input gathered between polling points and the test for a changed
-// picture.
+// the test for a changed picture and the wait's length. The input between
+// polling points waits in common/input_queue.h.
 #pragma once
 
 #include "platform/common/letterbox.h"
@@ -56,77 +56,6 @@ inline DriverPosition page_to_driver(int x, int y, const common::Rect& canvas)
 {
     return {common::window_to_driver(x, canvas.x, canvas.w, common::DRIVER_WIDTH),
             common::window_to_driver(y, canvas.y, canvas.h, common::DRIVER_HEIGHT)};
-}
-
-// ---- Input between polling points ---------------------------------------------------
-
-enum class PointerKind : std::uint8_t { Move, Press, Release };
-
-struct PointerEvent {
-    PointerKind kind;
-    std::uint16_t x, y;
-    std::uint16_t buttons; // the driver's button state after the event
-};
-
-// Pointer events from the page in the order they came, handed to the driver
-// at polling points. A run of movements keeps only its last position; a
-// press or a release is never merged or reordered. When the ring is full,
-// a movement still merges into a movement queued last, and anything that
-// cannot merge is dropped.
-inline constexpr std::size_t POINTER_QUEUE_SIZE = 256;
-
-class PointerQueue {
-public:
-    bool empty() const { return size_ == 0; }
-    std::size_t size() const { return size_; }
-    void clear() { first_ = size_ = 0; }
-
-    void push(const PointerEvent& e)
-    {
-        if (e.kind == PointerKind::Move && size_ > 0 && newest().kind == PointerKind::Move) {
-            newest() = e;
-            return;
-        }
-        if (size_ == POINTER_QUEUE_SIZE) {
-            return;
-        }
-        ring_[(first_ + size_) % POINTER_QUEUE_SIZE] = e;
-        ++size_;
-    }
-
-    bool pop(PointerEvent& e)
-    {
-        if (size_ == 0) {
-            return false;
-        }
-        e = ring_[first_];
-        first_ = (first_ + 1) % POINTER_QUEUE_SIZE;
-        --size_;
-        return true;
-    }
-
-private:
-    PointerEvent& newest() { return ring_[(first_ + size_ - 1) % POINTER_QUEUE_SIZE]; }
-
-    PointerEvent ring_[POINTER_QUEUE_SIZE] = {};
-    std::size_t first_ = 0;
-    std::size_t size_ = 0;
-};
-
-// Hands the queued events to deliver(event) in order, up to and including
-// the first press: the program sees the press before anything that came
-// after it, so it is picked where it was made. The rest waits for the next
-// polling point.
-template <class Deliver>
-void deliver_through_first_press(PointerQueue& queue, Deliver&& deliver)
-{
-    PointerEvent e{};
-    while (queue.pop(e)) {
-        deliver(e);
-        if (e.kind == PointerKind::Press) {
-            return;
-        }
-    }
 }
 
 // ---- What the canvas shows -------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
@@ -29,9 +30,9 @@ namespace platform {
 
 namespace {
 
+using common::InputEvent;
+using common::InputKind;
 using web::Nanos;
-using web::PointerEvent;
-using web::PointerKind;
 
 constexpr const char* STAGE = "#stage";   // the part of the page the canvas is centred in
 constexpr const char* CANVAS = "#screen";
@@ -66,7 +67,7 @@ struct Machine {
     // Mouse driver.
     bool listening = false;
     common::MouseDriver mouse;
-    web::PointerQueue input;
+    common::InputQueue input;
     std::uint16_t buttons = 0; // as the page last reported them
 
     // Tick.
@@ -139,17 +140,17 @@ void draw_if_changed(Nanos now, Nanos interval = 0)
 
 // ---- The page's events -------------------------------------------------------------
 
-void queue_pointer(PointerKind kind, long x, long y)
+void queue_pointer(InputKind kind, long x, long y)
 {
     const web::DriverPosition p = web::page_to_driver(static_cast<int>(x), static_cast<int>(y), machine.canvas);
-    machine.input.push(PointerEvent{kind, p.x, p.y, machine.buttons});
+    machine.input.push(InputEvent{kind, p.x, p.y, machine.buttons});
     kalonde_page_wake();
 }
 
 EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*)
 {
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        queue_pointer(PointerKind::Move, e->clientX, e->clientY);
+        queue_pointer(InputKind::Move, e->clientX, e->clientY);
         return EM_FALSE;
     }
     if (e->button != 0) {
@@ -157,12 +158,12 @@ EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*)
     }
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
         machine.buttons = common::LEFT_BUTTON;
-        queue_pointer(PointerKind::Move, e->clientX, e->clientY);
-        queue_pointer(PointerKind::Press, e->clientX, e->clientY);
+        queue_pointer(InputKind::Move, e->clientX, e->clientY);
+        queue_pointer(InputKind::Press, e->clientX, e->clientY);
         return EM_TRUE; // no text selection, no drag
     }
     machine.buttons = 0;
-    queue_pointer(PointerKind::Release, e->clientX, e->clientY);
+    queue_pointer(InputKind::Release, e->clientX, e->clientY);
     return EM_FALSE;
 }
 
@@ -177,13 +178,13 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*)
         }
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             machine.buttons = common::LEFT_BUTTON;
-            queue_pointer(PointerKind::Move, t.clientX, t.clientY);
-            queue_pointer(PointerKind::Press, t.clientX, t.clientY);
+            queue_pointer(InputKind::Move, t.clientX, t.clientY);
+            queue_pointer(InputKind::Press, t.clientX, t.clientY);
         } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            queue_pointer(PointerKind::Move, t.clientX, t.clientY);
+            queue_pointer(InputKind::Move, t.clientX, t.clientY);
         } else {
             machine.buttons = 0;
-            queue_pointer(PointerKind::Release, t.clientX, t.clientY);
+            queue_pointer(InputKind::Release, t.clientX, t.clientY);
         }
         break; // one finger is the pointer
     }
@@ -246,21 +247,6 @@ bool anything_due(Nanos now)
     return next_tick_time() <= now || !machine.input.empty();
 }
 
-void deliver_pointer(const PointerEvent& e)
-{
-    machine.mouse.buttons = e.buttons;
-    switch (e.kind) {
-    case PointerKind::Move:
-        machine.mouse.deliver(MOUSE_MOVED, e.x, e.y);
-        break;
-    case PointerKind::Press:
-        machine.mouse.deliver(MOUSE_LEFT_PRESSED, e.x, e.y);
-        break;
-    case PointerKind::Release:
-        break; // not an event the program can ask for
-    }
-}
-
 // Ticks first, in time order, then the input up to and including the first
 // press. Each item is taken off before its handler runs, so a handler that
 // does not return leaves the machine consistent.
@@ -270,7 +256,7 @@ void deliver_due(Nanos now)
         ++machine.ticks;
         machine.tick_vector();
     }
-    web::deliver_through_first_press(machine.input, deliver_pointer);
+    common::deliver_input(machine.input, machine.mouse);
 }
 
 } // namespace
@@ -326,6 +312,11 @@ bool mouse_reset()
     machine.input.clear();
     listen_to_the_page();
     return true;
+}
+
+const char* mouse_missing_cause()
+{
+    return "";
 }
 
 void mouse_hide_driver_cursor()
@@ -442,29 +433,59 @@ bool file_close(int handle)
     return machine.files.close_file(handle);
 }
 
+const char* current_folder()
+{
+    return machine.files.current_folder();
+}
+
 // ---- Text screen and termination ------------------------------------------------------
 
-// Both streams go to the text screen, which comes up when the program
-// prints before it ever set the graphics mode (a start-up error).
-void print_text(const char* dos_text, TextStream)
+namespace {
+
+// The text screen comes up when the program prints before it ever set the
+// graphics mode (a start-up error).
+void show_text_screen()
 {
-    if (!dos_text) {
-        return;
-    }
     if (!machine.text_shown && !machine.graphics_mode) {
         machine.text_shown = true;
         kalonde_page_show(1);
     }
-    machine.text.convert(std::string_view(dos_text, common::dos_text_length(dos_text)),
-                         [](const char* p, std::size_t n) { kalonde_page_print(p, static_cast<int>(n)); });
 }
 
-void terminate(int code)
+// Starts a new line on the text screen unless the text stands at one.
+void end_text_line()
 {
     if (!machine.text.at_line_start) {
         kalonde_page_print("\n", 1);
         machine.text.at_line_start = true;
     }
+}
+
+} // namespace
+
+// Both streams go to the text screen.
+void print_text(const char* dos_text, TextStream)
+{
+    if (!dos_text) {
+        return;
+    }
+    show_text_screen();
+    machine.text.convert(std::string_view(dos_text, common::dos_text_length(dos_text)),
+                         [](const char* p, std::size_t n) { kalonde_page_print(p, static_cast<int>(n)); });
+}
+
+void print_problem(const char* line)
+{
+    show_text_screen();
+    end_text_line();
+    const char* text = line ? line : "";
+    kalonde_page_print(text, static_cast<int>(std::strlen(text)));
+    kalonde_page_print("\n", 1);
+}
+
+void terminate(int code)
+{
+    end_text_line();
     machine.files.close_all();
     machine.graphics_mode = false;
     machine.input.clear();
