@@ -12,6 +12,7 @@
 #include "game/board.h"
 #include "game/flow.h"
 #include "game/search.h"
+#include "game/inspection.h"
 #include "platform/common/dos_text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr std::string_view WHITESPACE = " \t";
 constexpr std::uint16_t DRIVER_X_SCALE = 2; // the driver's x runs 0..639
-constexpr int GRID_SIDE = 11;               // grid vertices per board side
 
 // Unwinds the program from the polling hook when the script ends or fails.
 struct ScriptStop {};
@@ -337,20 +337,7 @@ void FileOutputSink::error(std::string_view text)
 
 void square_centre(int row, int column, int& x, int& y)
 {
-    std::int64_t sum_x = 0;
-    std::int64_t sum_y = 0;
-    for (int dr = 0; dr <= 1; ++dr) {
-        for (int dc = 0; dc <= 1; ++dc) {
-            const ScreenVertex& v = view.projected_board[(row + dr) * GRID_SIDE + column + dc];
-            sum_x += v.x;
-            sum_y += v.y;
-        }
-    }
-    // Four 24.8 corners: the mean's whole pixel is the sum over 4 * 256.
-    const std::int64_t cx = sum_x >> 10;
-    const std::int64_t cy = sum_y >> 10;
-    x = static_cast<int>(cx < 0 ? 0 : (cx >= platform::SCREEN_WIDTH ? platform::SCREEN_WIDTH - 1 : cx));
-    y = static_cast<int>(cy < 0 ? 0 : (cy >= platform::SCREEN_HEIGHT ? platform::SCREEN_HEIGHT - 1 : cy));
+    kalonde::square_centre(row, column, x, y);
 }
 
 bool plain_file_name(std::string_view name)
@@ -364,23 +351,6 @@ bool plain_file_name(std::string_view name)
         }
     }
     return true;
-}
-
-std::size_t format_state(char* out, std::size_t capacity)
-{
-    char cells[BOARD_CELLS + 1];
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        cells[i] = static_cast<char>('0' + rules.board[i]);
-    }
-    cells[BOARD_CELLS] = '\0';
-    const int n = std::snprintf(out, capacity, "board=%s human=%u computer=%u level=%d cursor=%u phase=%s", cells,
-                                static_cast<unsigned>(rules.human_count), static_cast<unsigned>(rules.computer_count),
-                                static_cast<int>(search.SearchLevel), static_cast<unsigned>(mouse.CursorShape),
-                                phase_name(flow.phase));
-    if (n < 0) {
-        return 0;
-    }
-    return static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
 }
 
 Outcome run_script(const Options& options, CommandSource& source, OutputSink& sink)
