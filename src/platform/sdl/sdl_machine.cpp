@@ -67,8 +67,6 @@ struct Machine {
     SDL_Texture* prescaled = nullptr; // the picture enlarged by a whole factor
     int prescale = 0;                 // factor of prescaled; 0 when none
     bool prescale_failed = false;     // render targets unusable: scale directly
-    int windowed_w = 0;               // window size before going fullscreen
-    int windowed_h = 0;
     int max_texture_w = 0;
     int max_texture_h = 0;
 
@@ -295,6 +293,7 @@ void close_window()
         stop_watching_window_system();
         SDL_DestroyWindow(machine.window);
         machine.window = nullptr;
+        sdl::forget_fullscreen();
     }
     machine.shown.valid = false;
     machine.presented_once = false;
@@ -349,21 +348,7 @@ void toggle_fullscreen()
     if (!machine.window) {
         return;
     }
-    const bool full = (SDL_GetWindowFlags(machine.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!full) {
-        SDL_GetWindowSize(machine.window, &machine.windowed_w, &machine.windowed_h);
-        SDL_SetWindowFullscreen(machine.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        SDL_SetWindowFullscreen(machine.window, 0);
-        // Without a window manager nobody reports the window's size back,
-        // and the window system keeps the fullscreen size: give the old one.
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(machine.window, &w, &h);
-        if (machine.windowed_w > 0 && (w != machine.windowed_w || h != machine.windowed_h)) {
-            SDL_SetWindowSize(machine.window, machine.windowed_w, machine.windowed_h);
-        }
-    }
+    sdl::toggle_fullscreen(machine.window);
     machine.must_present = true;
 }
 
