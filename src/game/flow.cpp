@@ -12,6 +12,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
+#include "ui/window_title.h"
 
 namespace kalonde {
 
@@ -116,6 +117,7 @@ void reset_game()
     set_game_video_mode();
     rules.board = StartingBoard;
     count_discs();
+    show_title(TitleState::Plain);
 }
 
 void fly_in()
@@ -163,9 +165,11 @@ bool human_turn()
 {
     flow.phase = Phase::Human;
     if (!human_has_move()) {
+        show_title(TitleState::HumanPasses);
         show_pass();
         return false;
     }
+    show_title(TitleState::HumanToMove);
     mouse.click_flag = 0; // a click made before this turn is dropped
     for (;;) {
         wait_for_click_or_button();
@@ -191,11 +195,13 @@ bool human_turn()
 bool computer_turn()
 {
     flow.phase = Phase::Thinking;
+    show_title(TitleState::Thinking);
     timer.TickCount = 0;
     count_root_moves();
     choose_computer_move();
     wait_ticks(THINK_MIN_TICKS);
     if (rules.move_column == -1) {
+        show_title(TitleState::ComputerPasses);
         show_pass();
         return false;
     }
@@ -216,6 +222,7 @@ void show_pass()
 void end_of_game()
 {
     flow.phase = Phase::Over;
+    show_title(TitleState::Over);
     // A drawn game shows the smiling face, like a win.
     mouse.CursorShape = rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN;
     show_cursor();

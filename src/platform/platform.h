@@ -1,8 +1,9 @@
 // The machine services the game takes from its host: screen memory and video
 // modes, the colour registers, the mouse driver, the periodic tick, files,
-// text output and termination. Two backends implement this interface: the SDL2
-// window (src/platform/sdl) and the headless machine with a virtual clock
-// (src/platform/headless). Nothing outside src/platform includes SDL.
+// text output and termination, and the window's title. Two backends implement
+// this interface: the SDL2 window (src/platform/sdl) and the headless machine
+// with a virtual clock (src/platform/headless). Nothing outside src/platform
+// includes SDL.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
 // handler and the mouse call-back run only inside idle() and poll().
@@ -124,5 +125,11 @@ struct ProgramTerminated {
 // not to return (the game takes its normal exit from it).
 using CloseHandler = void (*)();
 void set_close_handler(CloseHandler handler);
+
+// ---- Window title ----------------------------------------------------------
+
+// The title of the window (or page) that shows the picture: UTF-8 text, kept
+// for a window opened later. It does not change the picture.
+void set_window_title(const char* text);
 
 } // namespace platform

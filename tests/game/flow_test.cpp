@@ -132,6 +132,24 @@ struct PressedLook {
     }
 };
 
+// The window titles in the order they were shown, each once.
+struct TitleLog {
+    std::vector<std::string> seen;
+
+    void watch()
+    {
+        const std::string& now = platform::headless::window_title();
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+        }
+    }
+};
+
+std::string titled(const std::string& what)
+{
+    return "Kalonde \xE2\x80\x94 " + what;
+}
+
 class FlowTest : public game_test::GameTest {
 protected:
     void SetUp() override
@@ -232,7 +250,9 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     std::uint64_t computer_from = 0;
     bool computer_disc_while_thinking = false;
     Board after_illegal_clicks{};
+    TitleLog titles;
     const Ended ended = play([&](bool blocking) {
+        titles.watch();
         if (phases.empty() || phases.back() != flow.phase) {
             phases.push_back(flow.phase);
             if (flow.phase == Phase::Thinking) {
@@ -294,6 +314,8 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     EXPECT_EQ(step, 7);
     EXPECT_EQ(after_illegal_clicks, StartingBoard);
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::Intro, Phase::Human, Phase::Thinking, Phase::Computer, Phase::Human}));
+    EXPECT_EQ(titles.seen, (std::vector<std::string>{"Kalonde", titled("your move"), titled("thinking (level 1)"),
+                                                     titled("your move")}));
     // The level-1 search is instant, so the turn lasts exactly its minimum.
     EXPECT_EQ(computer_from - thinking_from, THINK_MIN_TICKS);
     EXPECT_FALSE(computer_disc_while_thinking);
@@ -315,7 +337,9 @@ TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
     bool pass_picture = true;
     bool arrow_otherwise = true;
     PressedLook look;
+    TitleLog titles;
     const Ended ended = play([&](bool blocking) {
+        titles.watch();
         if (!placed && flow.phase == Phase::Intro) {
             rules.board = board_with({{0, 0, H}, {9, 9, C}});
             placed = true;
@@ -350,6 +374,8 @@ TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
     }
     EXPECT_TRUE(pass_picture);
     EXPECT_TRUE(arrow_otherwise);
+    EXPECT_EQ(titles.seen, (std::vector<std::string>{"Kalonde", titled("you pass"), titled("thinking (level 3)"),
+                                                     titled("the computer passes")}));
     // Acted on in the human's search: pressed for three ticks, cursor hidden.
     EXPECT_TRUE(look.seen);
     EXPECT_TRUE(look.cursor_hidden);
@@ -436,10 +462,12 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
         int row, column;
         std::uint16_t face;
         std::uint16_t humans, computers;
+        std::string title;
     } cases[] = {
-        {"a drawn game smiles", drawn_in_one_move(), 9, 9, CURSOR_SMILE, 50, 50},
+        {"a drawn game smiles", drawn_in_one_move(), 9, 9, CURSOR_SMILE, 50, 50, titled("a draw")},
         // The computer answers (5, 4) and takes every human disc.
-        {"a lost game frowns", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), 5, 3, CURSOR_FROWN, 0, 5},
+        {"a lost game frowns", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), 5, 3, CURSOR_FROWN, 0, 5,
+         titled("you lost 0 : 5")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -460,6 +488,7 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
                 ++step;
             } else if (step == 1 && waiting_for(Phase::Over)) {
                 face_shown = mouse.CursorShape == c.face && cursor_shows(c.face);
+                EXPECT_EQ(platform::headless::window_title(), c.title);
                 final_board = rules.board;
                 press_at(280, 23); // the level buttons no longer act
                 ++step;

@@ -18,7 +18,8 @@ Nanos tick_time(std::uint64_t tick_index);
 // Puts the machine back to its power-on state: clock 0, no ticks delivered,
 // text mode, screen and colour registers zero, the machine's own tick
 // handler in the vector, no mouse call-back, mouse driver present at (0, 0),
-// no scripted events, no hooks, no printed text, all files closed.
+// no scripted events, no hooks, no printed text, no window title, all files
+// closed.
 void reset_machine();
 
 void set_mouse_driver_present(bool present);
@@ -66,6 +67,7 @@ bool in_graphics_mode();
 std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
+const std::string& window_title();      // the title last set; empty at power-on
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();
 std::uint16_t mouse_driver_x();

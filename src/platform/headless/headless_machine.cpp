@@ -62,6 +62,7 @@ struct Machine {
 
     std::string output;
     std::string error;
+    std::string title;
     common::FileTable files;
 };
 
@@ -282,6 +283,11 @@ void set_close_handler(CloseHandler handler)
     machine.close_handler = handler;
 }
 
+void set_window_title(const char* text)
+{
+    machine.title = text ? text : "";
+}
+
 namespace headless {
 
 Nanos tick_time(std::uint64_t tick_index)
@@ -311,6 +317,7 @@ void reset_machine()
     machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
+    machine.title.clear();
 }
 
 void set_mouse_driver_present(bool present)
@@ -401,6 +408,11 @@ const std::string& printed_output()
 const std::string& printed_error()
 {
     return machine.error;
+}
+
+const std::string& window_title()
+{
+    return machine.title;
 }
 
 bool mouse_callback_installed()

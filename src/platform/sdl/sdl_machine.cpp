@@ -10,6 +10,7 @@
 #include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/title_text.h"
 #include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
@@ -24,7 +25,8 @@ namespace {
 
 using sdl::Nanos;
 
-constexpr const char* WINDOW_TITLE = "Kalonde";
+constexpr const char* WINDOW_TITLE = "Kalonde"; // until the program names it
+constexpr std::size_t TITLE_BYTES = 256;
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int WINDOW_MIN_WIDTH = 320;
@@ -89,6 +91,8 @@ struct Machine {
     Nanos origin = 0;
     bool clock_started = false;
     std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
+
+    char title[TITLE_BYTES] = {}; // the window's title; empty until set
 
     bool close_requested = false;
     CloseHandler close_handler = nullptr;
@@ -320,13 +324,14 @@ void open_window()
         machine.close_requested = true;
         return;
     }
-    machine.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+    machine.window = SDL_CreateWindow(machine.title[0] ? machine.title : WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                                       WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (!machine.window) {
         window_failed("cannot open the window");
         return;
     }
     SDL_SetWindowMinimumSize(machine.window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+    sdl::name_window(machine.window, machine.title[0] ? machine.title : WINDOW_TITLE);
     machine.window_lost = false;
     if (!create_renderer()) {
         window_failed("cannot draw in the window");
@@ -751,6 +756,20 @@ void poll()
 std::uint32_t poll_batch(std::uint32_t count)
 {
     return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
+}
+
+// ---- Window title ------------------------------------------------------------------
+
+void set_window_title(const char* text)
+{
+    if (!text) {
+        return;
+    }
+    sdl::copy_title(text, machine.title, sizeof machine.title);
+    if (machine.window) {
+        SDL_SetWindowTitle(machine.window, machine.title);
+        sdl::name_window(machine.window, machine.title);
+    }
 }
 
 // ---- Window events -------------------------------------------------------------------

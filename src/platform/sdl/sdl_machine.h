@@ -18,4 +18,10 @@ void report_problem(const char* what, const char* detail);
 void toggle_fullscreen(SDL_Window* window);
 void forget_fullscreen();
 
+// On X (sdl_x11.cpp): whether a window manager takes fullscreen requests
+// (true elsewhere, and when it cannot be told), and the window's names set
+// to a UTF-8 title (nothing elsewhere, where SDL's own title is enough).
+bool window_manager_takes_fullscreen(SDL_Window* window);
+void name_window(SDL_Window* window, const char* title);
+
 } // namespace platform::sdl
