@@ -138,7 +138,7 @@ struct TitleLog {
 
     void watch()
     {
-        const std::string& now = platform::headless::window_title();
+        const std::string now = platform::headless::window_title();
         if (seen.empty() || seen.back() != now) {
             seen.push_back(now);
         }

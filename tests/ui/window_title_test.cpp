@@ -43,7 +43,7 @@ TEST_F(WindowTitleTest, TellsWhoseTurnItIsAndHowTheGameEnded)
 
 TEST_F(WindowTitleTest, ReachesTheWindowWithTheLevelAndCountsOfNow)
 {
-    EXPECT_EQ(platform::headless::window_title(), "");
+    EXPECT_STREQ(platform::headless::window_title(), "");
     kalonde::search.SearchLevel = 5;
     kalonde::show_title(TitleState::Thinking);
     EXPECT_EQ(platform::headless::window_title(), titled("thinking (level 5)"));

@@ -67,7 +67,7 @@ bool in_graphics_mode();
 std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
-const std::string& window_title();      // the title last set; empty at power-on
+const char* window_title();             // the title last set; empty at power-on
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();
 std::uint16_t mouse_driver_x();

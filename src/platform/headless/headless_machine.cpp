@@ -21,6 +21,7 @@ inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
 inline constexpr int CLOSE_EXIT_CODE = 28;
+inline constexpr std::size_t TITLE_BYTES = 256;
 
 struct ScriptedEvent {
     headless::Nanos at;
@@ -62,7 +63,7 @@ struct Machine {
 
     std::string output;
     std::string error;
-    std::string title;
+    char title[TITLE_BYTES] = {};
     common::FileTable files;
 };
 
@@ -283,9 +284,17 @@ void set_close_handler(CloseHandler handler)
     machine.close_handler = handler;
 }
 
+// Kept in a fixed buffer, longer titles cut: the game allocates nothing
+// while it runs.
 void set_window_title(const char* text)
 {
-    machine.title = text ? text : "";
+    if (!text) {
+        text = "";
+    }
+    std::size_t n = std::strlen(text);
+    n = n < TITLE_BYTES ? n : TITLE_BYTES - 1;
+    std::memcpy(machine.title, text, n);
+    machine.title[n] = '\0';
 }
 
 namespace headless {
@@ -317,7 +326,7 @@ void reset_machine()
     machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
-    machine.title.clear();
+    machine.title[0] = '\0';
 }
 
 void set_mouse_driver_present(bool present)
@@ -410,7 +419,7 @@ const std::string& printed_error()
     return machine.error;
 }
 
-const std::string& window_title()
+const char* window_title()
 {
     return machine.title;
 }
