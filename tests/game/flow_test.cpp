@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/projection.h"
+#include "ui/keyboard.h"
 
 #include <functional>
 #include <iterator>
@@ -516,6 +517,67 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
         EXPECT_FALSE(platform::headless::in_graphics_mode());
         EXPECT_NE(platform::headless::printed_output().find("**KALONDE**"), std::string::npos);
     }
+}
+
+// A whole turn from the keyboard, through the same call-back as the mouse:
+// the level keys, the arrows to a square, Enter to play it, Q to quit. Q
+// during the fly-in is lost, as a click is while the cursor is hidden.
+TEST_F(FlowTest, TheKeysPlayAsTheMouseDoes)
+{
+    using platform::Key;
+    using platform::headless::push_key;
+    constexpr int TARGET = 35; // row 3, column 5: a legal opening
+    int step = 0;
+    bool q_in_fly_in = false;
+    std::string thinking_title;
+    const Ended ended = play([&](bool blocking) {
+        if (!q_in_fly_in && flow.phase == Phase::Intro && blocking) {
+            push_key(Key::Q);
+            q_in_fly_in = true;
+        }
+        if (flow.phase == Phase::Thinking && thinking_title.empty()) {
+            thinking_title = platform::headless::window_title();
+        }
+        if (!waiting_for(Phase::Human)) {
+            return;
+        }
+        const int level = search.SearchLevel;
+        const int at = nearest_target({mouse.mouse_x, mouse.mouse_y});
+        if (step == 0) {
+            push_key(Key::Plus);
+            ++step;
+        } else if (step == 1 && level == 4) {
+            push_key(Key::Minus);
+            ++step;
+        } else if (step == 2 && level == 3) {
+            push_key(Key::Minus);
+            ++step;
+        } else if (step == 3 && level == 2) {
+            // One arrow a polling point, from the panel down and across.
+            if (at >= BOARD_CELLS) {
+                push_key(Key::Down);
+            } else if (at / BOARD_SIDE != TARGET / BOARD_SIDE) {
+                push_key(at / BOARD_SIDE < TARGET / BOARD_SIDE ? Key::Down : Key::Up);
+            } else if (at != TARGET) {
+                push_key(at < TARGET ? Key::Right : Key::Left);
+            } else {
+                EXPECT_EQ(mouse.mouse_x, target_point(TARGET).x);
+                EXPECT_EQ(mouse.mouse_y, target_point(TARGET).y);
+                push_key(Key::Enter);
+                ++step;
+            }
+        } else if (step == 4 && rules.board[TARGET] == H) {
+            push_key(Key::Q);
+            ++step;
+        }
+    });
+    ASSERT_EQ(ended, Ended::Terminated);
+    EXPECT_EQ(step, 5);
+    EXPECT_EQ(search.SearchLevel, 2);
+    EXPECT_EQ(thinking_title, titled("thinking (level 2)"));
+    EXPECT_EQ(rules.human_count + rules.computer_count, 6); // one move each
+    EXPECT_EQ(exit_code, EXIT_CODE);
+    EXPECT_NE(platform::headless::printed_output().find("**KALONDE**"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
+#include "platform/common/key_input.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
@@ -25,9 +26,11 @@ inline constexpr std::size_t TITLE_BYTES = 256;
 
 struct ScriptedEvent {
     headless::Nanos at;
-    std::uint16_t events;
+    std::uint16_t events; // mouse events; none for a key
     std::uint16_t x;
     std::uint16_t y;
+    bool is_key;
+    Key key;
 };
 
 void machine_tick_handler()
@@ -42,6 +45,7 @@ struct Machine {
 
     bool mouse_present = true;
     common::MouseDriver mouse;
+    KeyHandler key_handler = nullptr;
 
     TickHandler tick_vector = machine_tick_handler;
     headless::Nanos clock = 0;
@@ -102,6 +106,10 @@ void deliver_due()
             machine.head = machine.count = 0;
         }
         if (!machine.mouse_present) {
+            continue;
+        }
+        if (e.is_key) {
+            common::deliver_key(e.key, machine.key_handler, machine.mouse);
             continue;
         }
         machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
@@ -197,6 +205,11 @@ void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& butto
     x = machine.mouse.x;
     y = machine.mouse.y;
     buttons = machine.mouse.buttons;
+}
+
+void set_key_handler(KeyHandler handler)
+{
+    machine.key_handler = handler;
 }
 
 TickHandler get_tick_vector()
@@ -313,6 +326,7 @@ void reset_machine()
     machine.mode_sets = 0;
     machine.mouse_present = true;
     machine.mouse = common::MouseDriver{};
+    machine.key_handler = nullptr;
     machine.tick_vector = machine_tick_handler;
     machine.clock = 0;
     machine.ticks = 0;
@@ -334,7 +348,9 @@ void set_mouse_driver_present(bool present)
     machine.mouse_present = present;
 }
 
-void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y)
+namespace {
+
+void schedule(const ScriptedEvent& event)
 {
     if (machine.count == MAX_SCRIPTED_EVENTS) {
         if (machine.head == 0) {
@@ -349,17 +365,34 @@ void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::
     // Insert after every event due at or before the same time, so events
     // given for one moment keep their order.
     std::size_t i = machine.count;
-    while (i > machine.head && machine.events[i - 1].at > at) {
+    while (i > machine.head && machine.events[i - 1].at > event.at) {
         machine.events[i] = machine.events[i - 1];
         --i;
     }
-    machine.events[i] = ScriptedEvent{at, events, x, y};
+    machine.events[i] = event;
     ++machine.count;
+}
+
+} // namespace
+
+void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    schedule(ScriptedEvent{at, events, x, y, false, Key::Left});
 }
 
 void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
 {
     schedule_mouse_event(machine.clock, events, x, y);
+}
+
+void schedule_key(Nanos at, Key key)
+{
+    schedule(ScriptedEvent{at, 0, 0, 0, true, key});
+}
+
+void push_key(Key key)
+{
+    schedule_key(machine.clock, key);
 }
 
 void request_close()

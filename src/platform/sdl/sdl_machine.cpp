@@ -4,6 +4,7 @@
 // program there, on the main thread: due ticks first, then input, then a
 // request to close the window.
 #include "platform/common/colour_registers.h"
+#include "platform/common/key_input.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
@@ -85,6 +86,7 @@ struct Machine {
     bool mouse_present = false;
     common::MouseDriver mouse;
     sdl::InputQueue input;
+    KeyHandler key_handler = nullptr;
 
     // Tick.
     TickHandler tick_vector = machine_tick_handler;
@@ -466,6 +468,41 @@ void queue_pointer(sdl::InputKind kind, int x, int y, bool left_down)
     machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 
+// The window system's key as one the program plays with; false for others.
+bool game_key(SDL_Keycode code, Key& key)
+{
+    switch (code) {
+    case SDLK_LEFT: case SDLK_KP_4: key = Key::Left; return true;
+    case SDLK_RIGHT: case SDLK_KP_6: key = Key::Right; return true;
+    case SDLK_UP: case SDLK_KP_8: key = Key::Up; return true;
+    case SDLK_DOWN: case SDLK_KP_2: key = Key::Down; return true;
+    case SDLK_RETURN: case SDLK_KP_ENTER: key = Key::Enter; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: key = Key::Plus; return true;
+    case SDLK_MINUS: case SDLK_KP_MINUS: key = Key::Minus; return true;
+    case SDLK_n: key = Key::N; return true;
+    case SDLK_F2: key = Key::F2; return true;
+    case SDLK_q: key = Key::Q; return true;
+    default: return false;
+    }
+}
+
+bool is_arrow(Key key)
+{
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+}
+
+// Keys wait in the pointer's queue, so that they keep their order with it.
+void queue_key(const SDL_KeyboardEvent& e)
+{
+    Key key{};
+    if (!machine.mouse_present || !machine.window || (e.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0 ||
+        !game_key(e.keysym.sym, key) || (e.repeat != 0 && !is_arrow(key))) {
+        return;
+    }
+    machine.input.push({sdl::InputKind::Key, 0, 0, machine.mouse.buttons, key});
+}
+
 void take_window_event(const SDL_WindowEvent& e)
 {
     switch (e.event) {
@@ -497,8 +534,12 @@ void take_event(const SDL_Event& e)
         break;
     case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-            (e.key.keysym.mod & KMOD_ALT) != 0 && e.key.repeat == 0) {
-            toggle_fullscreen();
+            (e.key.keysym.mod & KMOD_ALT) != 0) {
+            if (e.key.repeat == 0) {
+                toggle_fullscreen();
+            }
+        } else {
+            queue_key(e.key);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -599,6 +640,9 @@ void deliver_due(Nanos now)
             break;
         case sdl::InputKind::Release:
             break; // not an event the program can ask for
+        case sdl::InputKind::Key:
+            common::deliver_key(e.key, machine.key_handler, machine.mouse);
+            break;
         }
     }
     if (machine.close_requested) {
@@ -699,6 +743,11 @@ void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& butto
     x = machine.mouse.x;
     y = machine.mouse.y;
     buttons = machine.mouse.buttons;
+}
+
+void set_key_handler(KeyHandler handler)
+{
+    machine.key_handler = handler;
 }
 
 // ---- Tick ------------------------------------------------------------------------

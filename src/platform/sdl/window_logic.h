@@ -75,12 +75,13 @@ inline DriverPoint window_to_driver_point(int x, int y, int window_w, int window
 
 // ---- Input between polling points --------------------------------------------
 
-enum class InputKind : std::uint8_t { Move, Press, Release };
+enum class InputKind : std::uint8_t { Move, Press, Release, Key };
 
 struct InputEvent {
     InputKind kind;
     std::uint16_t x, y;
     std::uint16_t buttons; // the driver's button state after the event
+    Key key = Key::Left;   // which key, for a key
 };
 
 // Events gathered from the window system, handed to the driver at the next
