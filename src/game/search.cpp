@@ -47,6 +47,11 @@ namespace kalonde {
 
 ComputerPlayer search;
 
+void reset_search()
+{
+    search = ComputerPlayer{};
+}
+
 namespace {
 
 using bitboard::Mask;

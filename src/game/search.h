@@ -83,6 +83,8 @@ struct ComputerPlayer {
     std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
 };
 extern ComputerPlayer search;
+// Puts the record back as a fresh process has it.
+void reset_search();
 
 // The node searches, given the parent's position and the parent's frame (none
 // at the root, search_depth 0).

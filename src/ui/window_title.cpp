@@ -18,6 +18,11 @@ constexpr const char* DASH = "\xE2\x80\x94"; // an em dash, in UTF-8
 
 } // namespace
 
+void reset_window_title()
+{
+    window_title = WindowTitle{};
+}
+
 void format_title(TitleState state, int level, int human_count, int computer_count, char* text)
 {
     const auto with = [&](const char* what) { std::snprintf(text, TITLE_BYTES, "%s %s %s", NAME, DASH, what); };

@@ -16,6 +16,8 @@ struct WindowTitle {
 };
 extern WindowTitle window_title;
 
+void reset_window_title();
+
 // Builds the title for a state from the level and the disc counts as they
 // are now, and hands it to the window.
 void show_title(TitleState state);

@@ -35,14 +35,15 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_EQ(chdir(test_support::run_dir()), 0);
-        load_data_files();
-        build_board_vertices();
-        build_board_faces();
     }
 
+    // The scene as start-up builds it, on the fresh records of every test.
     void SetUp() override
     {
         UiTest::SetUp();
+        load_data_files();
+        build_board_vertices();
+        build_board_faces();
         panel.panel_target = platform::screen_memory();
         rules.board = StartingBoard;
         rest_view(0);

@@ -6,6 +6,7 @@
 // the hook and is looked at again at the next polling point.
 #include "script_runner.h"
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
@@ -99,17 +100,27 @@ std::string_view next_word(std::string_view& text)
     return word;
 }
 
-// A decimal number within low..high, or a clear error.
+// A decimal number within low..high, or a clear error. A whole number
+// outside the range, negative or too long for any count, is out of range;
+// the message names the range.
 std::uint64_t parse_number(std::string_view word, std::uint64_t low, std::uint64_t high, std::string_view what)
 {
-    std::uint64_t value = 0;
-    const char* end = word.data() + word.size();
-    const auto [at, error] = std::from_chars(word.data(), end, value);
-    if (word.empty() || error != std::errc{} || at != end) {
-        fail(STATUS_SCRIPT_ERROR, what, word.empty() ? std::string_view("missing") : std::string_view("not a number"));
+    if (word.empty()) {
+        fail(STATUS_SCRIPT_ERROR, what, "missing");
     }
-    if (value < low || value > high) {
-        fail(STATUS_SCRIPT_ERROR, what, "out of range");
+    const bool negative = word.front() == '-';
+    const std::string_view digits = negative ? word.substr(1) : word;
+    std::uint64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [at, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || at != end || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+        fail(STATUS_SCRIPT_ERROR, what, "not a number");
+    }
+    if (negative || error == std::errc::result_out_of_range || value < low || value > high) {
+        char range[64];
+        std::snprintf(range, sizeof range, "out of range (%llu to %llu)", static_cast<unsigned long long>(low),
+                      static_cast<unsigned long long>(high));
+        fail(STATUS_SCRIPT_ERROR, what, range);
     }
     return value;
 }
@@ -176,11 +187,14 @@ void run_command(std::string_view line)
         runner.pending = Pending::Ticks;
         runner.target_ticks = platform::headless::ticks_delivered() + n;
     } else if (command == "move" || command == "click") {
-        const auto x = static_cast<int>(parse_number(next_word(rest), 0, platform::SCREEN_WIDTH - 1, "x"));
-        const auto y = static_cast<int>(parse_number(next_word(rest), 0, platform::SCREEN_HEIGHT - 1, "y"));
+        const bool click = command == "click";
+        const auto x = static_cast<int>(
+            parse_number(next_word(rest), 0, platform::SCREEN_WIDTH - 1, click ? "click: x" : "move: x"));
+        const auto y = static_cast<int>(
+            parse_number(next_word(rest), 0, platform::SCREEN_HEIGHT - 1, click ? "click: y" : "move: y"));
         expect_end(rest, command);
         const std::uint16_t events =
-            command == "click" ? platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED : platform::MOUSE_MOVED;
+            click ? platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED : platform::MOUSE_MOVED;
         push_mouse(events, x, y);
     } else if (command == "square") {
         const auto row = static_cast<int>(parse_number(next_word(rest), 0, BOARD_SIDE - 1, "square: the row"));
@@ -260,18 +274,6 @@ void tick_hook()
     if ((timer.TieBreakCounter & 1u) != static_cast<unsigned>(runner.tie_bit)) {
         timer.TieBreakCounter = static_cast<std::uint16_t>(timer.TieBreakCounter + 1);
     }
-}
-
-// The records a fresh process starts with; start_up sets up the rest.
-void reset_program_state()
-{
-    flow = GameFlow{};
-    mouse = MouseState{};
-    rules = Rules{};
-    timer = TickTimer{};
-    search = ComputerPlayer{};
-    picking = BoardPicking{};
-    view = ViewState{};
 }
 
 // What the program printed in text mode, made fit for a terminal.
@@ -418,6 +420,10 @@ Outcome run_script(const Options& options, CommandSource& source, OutputSink& si
     if (runner.status == STATUS_OK) {
         print_program_text(platform::headless::printed_output(), false);
         print_program_text(platform::headless::printed_error(), true);
+        const std::string& problems = platform::headless::printed_problems();
+        if (!problems.empty()) {
+            runner.sink->error(problems); // plain text already, one line each
+        }
         if (outcome.program_ended) {
             char line[32];
             const int n = std::snprintf(line, sizeof line, "exit=%d", outcome.exit_code);
