@@ -21,8 +21,9 @@ constexpr int DRIVER_X_SHIFT = 1; // the driver's x is twice the screen's
 // arrows) is the one the board's top row leads up to.
 constexpr ScreenPoint NEW_GAME_CENTRE{BUTTON_X + BUTTON_WIDTH / 2, NEW_GAME_BUTTON_Y + BUTTON_HEIGHT / 2};
 constexpr ScreenPoint QUIT_CENTRE{BUTTON_X + BUTTON_WIDTH / 2, QUIT_BUTTON_Y + BUTTON_HEIGHT / 2};
-constexpr ScreenPoint LEVEL_DOWN_CENTRE{LEVEL_DOWN_X + LEVEL_BUTTON_WIDTH / 2, LEVEL_BUTTON_Y + LEVEL_BUTTON_HEIGHT / 2};
-constexpr ScreenPoint LEVEL_UP_CENTRE{LEVEL_UP_X + LEVEL_BUTTON_WIDTH / 2, LEVEL_BUTTON_Y + LEVEL_BUTTON_HEIGHT / 2};
+constexpr int LEVEL_CENTRE_Y = LEVEL_BUTTON_Y + LEVEL_BUTTON_HEIGHT / 2;
+constexpr ScreenPoint LEVEL_DOWN_CENTRE{LEVEL_DOWN_X + LEVEL_BUTTON_WIDTH / 2, LEVEL_CENTRE_Y};
+constexpr ScreenPoint LEVEL_UP_CENTRE{LEVEL_UP_X + LEVEL_BUTTON_WIDTH / 2, LEVEL_CENTRE_Y};
 constexpr int BOTTOM_BUTTONS[] = {TARGET_QUIT, TARGET_LEVEL_DOWN, TARGET_LEVEL_UP};
 constexpr int TOP_ROW[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}; // the squares the lower buttons lead down to
 

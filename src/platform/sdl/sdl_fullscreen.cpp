@@ -41,7 +41,8 @@ void enter_fullscreen(SDL_Window* window)
 {
     SDL_GetWindowPosition(window, &fullscreen.x, &fullscreen.y);
     SDL_GetWindowSize(window, &fullscreen.w, &fullscreen.h);
-    if (window_manager_takes_fullscreen(window) && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    if (window_manager_takes_fullscreen(window) &&
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
         fullscreen.mode = Mode::Desktop;
     } else if (enter_borderless(window)) {
         fullscreen.mode = Mode::Borderless;

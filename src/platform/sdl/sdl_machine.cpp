@@ -408,14 +408,15 @@ void open_window()
         machine.close_requested = true;
         return;
     }
-    machine.window = SDL_CreateWindow(machine.title[0] ? machine.title : WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+    const char* title = machine.title[0] ? machine.title : WINDOW_TITLE;
+    machine.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                                       WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (!machine.window) {
         window_failed("cannot open the window");
         return;
     }
     SDL_SetWindowMinimumSize(machine.window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
-    sdl::name_window(machine.window, machine.title[0] ? machine.title : WINDOW_TITLE);
+    sdl::name_window(machine.window, title);
     machine.window_lost = false;
     if (!create_renderer()) {
         window_failed("cannot draw in the window");
