@@ -7,6 +7,8 @@
 #include "render/projection.h"
 #include "ui/panel.h"
 
+#include <cstdint>
+
 namespace kalonde {
 
 namespace {
@@ -54,7 +56,10 @@ int column_line_x(int k, int y)
     if (span == 0) {
         return top_x;
     }
-    return top_x + (grid_x(LAST_LINE, k) - top_x) * (y - top_y) / span;
+    // Wide enough for a grid thrown far off the screen (a vertex behind the
+    // camera), and held to pixels of 16 bits as the grid's are.
+    const std::int64_t x = top_x + static_cast<std::int64_t>(grid_x(LAST_LINE, k) - top_x) * (y - top_y) / span;
+    return static_cast<int>(x < INT16_MIN ? INT16_MIN : (x > INT16_MAX ? INT16_MAX : x));
 }
 
 int clamp(int v, int lo, int hi)

@@ -153,4 +153,23 @@ TEST_F(Keyboard, KeysBecomeMouseEventsWhereTheyAct)
     }
 }
 
+// A grid thrown off the screen (a vertex behind the camera during the
+// fly-in): the arrows still lead to places on the screen.
+TEST_F(Keyboard, AGridOffTheScreenKeepsTheCursorOnIt)
+{
+    for (int i = 0; i < BOARD_VERTEX_COUNT; ++i) {
+        const std::int32_t far = i % 3 == 0 ? INVALID_VERTEX : (i % 3 == 1 ? -INVALID_VERTEX : 7 * 256);
+        view.projected_board[i] = {far, i % 2 == 0 ? -far : far};
+    }
+    for (Key arrow : {Key::Left, Key::Right, Key::Up, Key::Down}) {
+        for (const ScreenPoint from : {ScreenPoint{0, 0}, ScreenPoint{319, 199}, ScreenPoint{160, 100}}) {
+            std::uint16_t events = 0;
+            ScreenPoint at{};
+            press(arrow, from.x, from.y, events, at);
+            EXPECT_LT(at.x, platform::SCREEN_WIDTH);
+            EXPECT_LT(at.y, platform::SCREEN_HEIGHT);
+        }
+    }
+}
+
 } // namespace
