@@ -86,14 +86,21 @@ void record(std::uint16_t events, std::uint16_t x, std::uint16_t y)
     calls.push_back({events, x, y});
 }
 
-// Each polling point stops right after a press, with the driver where the
-// press was; what came after waits for the next polling point.
-TEST(InputDelivery, APollingPointEndsWithItsFirstPress)
+// A driver that records every call-back, with no calls recorded yet.
+MouseDriver recording_driver()
 {
     calls.clear();
     MouseDriver mouse;
     mouse.reset();
     mouse.install(MOUSE_MOVED | MOUSE_LEFT_PRESSED, record);
+    return mouse;
+}
+
+// Each polling point stops right after a press, with the driver where the
+// press was; what came after waits for the next polling point.
+TEST(InputDelivery, APollingPointEndsWithItsFirstPress)
+{
+    MouseDriver mouse = recording_driver();
     InputQueue q;
     q.push({InputKind::Move, 10, 1, 0});
     q.push({InputKind::Press, 20, 2, 1});
@@ -146,10 +153,7 @@ bool stand_in_keys(Key key, std::uint16_t& events, std::uint16_t& x, std::uint16
 // mouse events, and a key's press ends the polling point as the mouse's does.
 TEST(InputDelivery, KeysActInTheirPlaceAndAKeyPressEndsThePollingPoint)
 {
-    calls.clear();
-    MouseDriver mouse;
-    mouse.reset();
-    mouse.install(MOUSE_MOVED | MOUSE_LEFT_PRESSED, record);
+    MouseDriver mouse = recording_driver();
     InputQueue q;
     q.push({InputKind::Move, 10, 1, 0});
     q.push({InputKind::Key, 0, 0, 0, Key::Q}); // does nothing
