@@ -16,6 +16,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
+#include "ui/window_title.h"
 
 namespace kalonde {
 
@@ -36,6 +37,7 @@ void reset_program_state()
     reset_mouse();
     reset_picking();
     reset_panel();
+    reset_window_title();
 }
 
 } // namespace kalonde

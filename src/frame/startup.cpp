@@ -10,6 +10,7 @@
 #include "render/projection.h"
 #include "render/shaded_filler.h"
 #include "render/textured_filler.h"
+#include "ui/keyboard.h"
 #include "ui/mouse_cursor.h"
 
 #include <array>
@@ -229,6 +230,8 @@ void set_up_mouse()
     platform::mouse_set_vertical_range(0, MOUSE_Y_MAX);
     platform::mouse_set_position(MOUSE_START, MOUSE_START);
     platform::mouse_install_callback(MOUSE_EVENTS, mouse_event);
+    // The keys play through the same call-back, at the places they act.
+    platform::set_key_handler(key_to_mouse_event);
 }
 
 void open_data_file(const char* path)

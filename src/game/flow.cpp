@@ -13,6 +13,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
+#include "ui/window_title.h"
 
 namespace kalonde {
 
@@ -126,6 +127,7 @@ void reset_game()
     search.SearchLevel = DEFAULT_SEARCH_LEVEL;
     set_game_video_mode();
     set_up_starting_board();
+    show_title(TitleState::Plain);
 }
 
 void fly_in()
@@ -173,8 +175,10 @@ bool human_turn()
 {
     flow.phase = Phase::Human;
     if (!human_has_move()) {
+        show_title(TitleState::HumanPasses);
         return pass_turn();
     }
+    show_title(TitleState::HumanToMove);
     mouse.click_flag = 0; // a click made before this turn is dropped
     for (;;) {
         wait_for_click_or_button();
@@ -200,11 +204,13 @@ bool human_turn()
 bool computer_turn()
 {
     flow.phase = Phase::Thinking;
+    show_title(TitleState::Thinking);
     timer.TickCount = 0;
     count_root_moves();
     choose_computer_move();
     wait_ticks(THINK_MIN_TICKS);
     if (rules.move_column == -1) {
+        show_title(TitleState::ComputerPasses);
         return pass_turn();
     }
     flow.phase = Phase::Computer;
@@ -224,6 +230,7 @@ void show_pass()
 void end_of_game()
 {
     flow.phase = Phase::Over;
+    show_title(TitleState::Over);
     // A drawn game shows the smiling face, like a win.
     mouse.CursorShape = rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN;
     show_cursor();

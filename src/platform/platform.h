@@ -1,11 +1,13 @@
 // The machine services the game takes from its host: screen memory and video
-// modes, the colour registers, the mouse driver, the periodic tick, files,
-// text output and termination. Two backends implement this interface: the SDL2
-// window (src/platform/sdl) and the headless machine with a virtual clock
-// (src/platform/headless). Nothing outside src/platform includes SDL.
+// modes, the colour registers, the mouse driver and the keys, the periodic
+// tick, files, text output and termination, and the window's title. Two
+// backends implement this interface: the SDL2 window (src/platform/sdl) and
+// the headless machine with a virtual clock (src/platform/headless). Nothing
+// outside src/platform includes SDL.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
-// handler and the mouse call-back run only inside idle() and poll().
+// handler, the key handler and the mouse call-back run only inside idle()
+// and poll().
 #pragma once
 
 #include "shared_constants.h"
@@ -63,6 +65,23 @@ void mouse_set_position(std::uint16_t x, std::uint16_t y);
 void mouse_install_callback(std::uint16_t mask, MouseCallback callback);
 // The driver's current position in driver coordinates (x 0..639, y 0..199).
 void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons);
+
+// ---- Keys ------------------------------------------------------------------
+
+// The keys the program can be played with, as the window system reports
+// them: the arrows, Enter and Space, + and - (on either part of the
+// keyboard; = counts as +), N, F2 and Q, with or without Shift or Ctrl.
+// Keys held with Alt or the system key belong to the desktop and are not
+// reported; a held key repeats only for the arrows.
+enum class Key : std::uint8_t { Left, Right, Up, Down, Enter, Space, Plus, Minus, N, F2, Q };
+
+// Turns a key into a mouse event: the call-back's event bits and a position
+// in driver coordinates, x and y coming in as the driver's position now.
+// False when the key does nothing. Called at a polling point, in the order
+// the input came; the event then goes through the mouse driver as if the
+// mouse had made it.
+using KeyHandler = bool (*)(Key key, std::uint16_t& events, std::uint16_t& x, std::uint16_t& y);
+void set_key_handler(KeyHandler handler);
 
 // ---- Periodic tick --------------------------------------------------------
 
@@ -141,5 +160,11 @@ struct ProgramTerminated {
 // not to return (the game takes its normal exit from it).
 using CloseHandler = void (*)();
 void set_close_handler(CloseHandler handler);
+
+// ---- Window title ----------------------------------------------------------
+
+// The title of the window (or page) that shows the picture: UTF-8 text, kept
+// for a window opened later. It does not change the picture.
+void set_window_title(const char* text);
 
 } // namespace platform

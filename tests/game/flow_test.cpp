@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "render/projection.h"
+#include "ui/keyboard.h"
 
 #include <functional>
 #include <iterator>
@@ -74,6 +75,13 @@ std::pair<int, int> square_centre(int row, int column)
     return {static_cast<int>(x / 4 / 256), static_cast<int>(y / 4 / 256)};
 }
 
+// A pointer movement to screen pixel (x, y), delivered at this polling point.
+void move_to(int x, int y)
+{
+    platform::headless::push_mouse_event(platform::MOUSE_MOVED, static_cast<std::uint16_t>(2 * x),
+                                         static_cast<std::uint16_t>(y));
+}
+
 void press_square(int row, int column)
 {
     const auto [x, y] = square_centre(row, column);
@@ -131,6 +139,24 @@ struct PressedLook {
         corner_pressed = corner_pressed && screen_pixel(corner_x, corner_y) == PRESSED_CORNER;
     }
 };
+
+// The window titles in the order they were shown, each once.
+struct TitleLog {
+    std::vector<std::string> seen;
+
+    void watch()
+    {
+        const std::string now = platform::headless::window_title();
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+        }
+    }
+};
+
+std::string titled(const std::string& what)
+{
+    return "Kalonde \xE2\x80\x94 " + what;
+}
 
 class FlowTest : public game_test::GameTest {
 protected:
@@ -232,7 +258,9 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     std::uint64_t computer_from = 0;
     bool computer_disc_while_thinking = false;
     Board after_illegal_clicks{};
+    TitleLog titles;
     const Ended ended = play([&](bool blocking) {
+        titles.watch();
         if (phases.empty() || phases.back() != flow.phase) {
             phases.push_back(flow.phase);
             if (flow.phase == Phase::Thinking) {
@@ -294,6 +322,8 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     EXPECT_EQ(step, 7);
     EXPECT_EQ(after_illegal_clicks, StartingBoard);
     EXPECT_EQ(phases, (std::vector<Phase>{Phase::Intro, Phase::Human, Phase::Thinking, Phase::Computer, Phase::Human}));
+    EXPECT_EQ(titles.seen, (std::vector<std::string>{"Kalonde", titled("your move"), titled("thinking (level 1)"),
+                                                     titled("your move")}));
     // The level-1 search is instant, so the turn lasts exactly its minimum.
     EXPECT_EQ(computer_from - thinking_from, THINK_MIN_TICKS);
     EXPECT_FALSE(computer_disc_while_thinking);
@@ -310,10 +340,6 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
 // change what the press picked: the square or the level arrow under it.
 TEST_F(FlowTest, APressActsWherePressedThoughThePointerMovedOnAtOnce)
 {
-    const auto move_to = [](int x, int y) {
-        platform::headless::push_mouse_event(platform::MOUSE_MOVED, static_cast<std::uint16_t>(2 * x),
-                                             static_cast<std::uint16_t>(y));
-    };
     int step = 0;
     const Ended ended = play([&](bool) {
         if (step == 0 && waiting_for(Phase::Human)) {
@@ -332,6 +358,39 @@ TEST_F(FlowTest, APressActsWherePressedThoughThePointerMovedOnAtOnce)
         }
     });
     ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(rules.board[35], H);
+    EXPECT_EQ(rules.board[64], Empty);
+}
+
+// A key's press acts where it was made as the mouse's does, though an arrow
+// or the pointer moves the cursor on within the same tick.
+TEST_F(FlowTest, AKeyPressActsWhereMadeThoughTheCursorMovedOnAtOnce)
+{
+    using platform::Key;
+    using platform::headless::push_key;
+    int step = 0;
+    const Ended ended = play([&](bool) {
+        if (step == 0 && waiting_for(Phase::Human)) {
+            push_key(Key::Plus); // level up, then the arrow on to the level-down arrow
+            push_key(Key::Left);
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Human)) {
+            EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL + 1);
+            const auto [x, y] = square_centre(3, 5);
+            move_to(x, y);
+            ++step;
+        } else if (step == 2 && waiting_for(Phase::Human)) {
+            // Enter on row 3, column 5, and the pointer on to row 6, column 4.
+            push_key(Key::Enter);
+            const auto [x, y] = square_centre(6, 4);
+            move_to(x, y);
+            ++step;
+        } else if (step == 3 && flow.phase == Phase::Thinking) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(step, 3);
     EXPECT_EQ(rules.board[35], H);
     EXPECT_EQ(rules.board[64], Empty);
 }
@@ -411,7 +470,9 @@ TEST_F(FlowTest, NewGamePressedDuringAPassPictureActsAfterIt)
     bool pass_picture = true;
     bool arrow_otherwise = true;
     PressedLook look;
+    TitleLog titles;
     const Ended ended = play([&](bool blocking) {
+        titles.watch();
         if (!placed && flow.phase == Phase::Intro) {
             rules.board = board_with({{0, 0, H}, {9, 9, C}});
             placed = true;
@@ -443,6 +504,9 @@ TEST_F(FlowTest, NewGamePressedDuringAPassPictureActsAfterIt)
     }
     EXPECT_TRUE(pass_picture);
     EXPECT_TRUE(arrow_otherwise);
+    // The game ends after the second pass, a draw at one disc each.
+    EXPECT_EQ(titles.seen, (std::vector<std::string>{"Kalonde", titled("you pass"), titled("thinking (level 3)"),
+                                                     titled("the computer passes"), titled("a draw")}));
     // Pressed for three ticks, cursor hidden.
     EXPECT_TRUE(look.seen);
     EXPECT_TRUE(look.cursor_hidden);
@@ -529,10 +593,12 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
         int row, column;
         std::uint16_t face;
         std::uint16_t humans, computers;
+        std::string title;
     } cases[] = {
-        {"a drawn game smiles", drawn_in_one_move(), 9, 9, CURSOR_SMILE, 50, 50},
+        {"a drawn game smiles", drawn_in_one_move(), 9, 9, CURSOR_SMILE, 50, 50, titled("a draw")},
         // The computer answers (5, 4) and takes every human disc.
-        {"a lost game frowns", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), 5, 3, CURSOR_FROWN, 0, 5},
+        {"a lost game frowns", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), 5, 3, CURSOR_FROWN, 0, 5,
+         titled("you lost 0 : 5")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -553,6 +619,7 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
                 ++step;
             } else if (step == 1 && waiting_for(Phase::Over)) {
                 face_shown = mouse.CursorShape == c.face && cursor_shows(c.face);
+                EXPECT_EQ(platform::headless::window_title(), c.title);
                 final_board = rules.board;
                 press_at(280, 23); // the level buttons no longer act
                 ++step;
@@ -580,6 +647,67 @@ TEST_F(FlowTest, EndOfGameShowsTheFaceAndWaitsForAButton)
         EXPECT_FALSE(platform::headless::in_graphics_mode());
         EXPECT_NE(platform::headless::printed_output().find("**KALONDE**"), std::string::npos);
     }
+}
+
+// A whole turn from the keyboard, through the same call-back as the mouse:
+// the level keys, the arrows to a square, Enter to play it, Q to quit. Q
+// during the fly-in is lost, as a click is while the cursor is hidden.
+TEST_F(FlowTest, TheKeysPlayAsTheMouseDoes)
+{
+    using platform::Key;
+    using platform::headless::push_key;
+    constexpr int TARGET = 35; // row 3, column 5: a legal opening
+    int step = 0;
+    bool q_in_fly_in = false;
+    std::string thinking_title;
+    const Ended ended = play([&](bool blocking) {
+        if (!q_in_fly_in && flow.phase == Phase::Intro && blocking) {
+            push_key(Key::Q);
+            q_in_fly_in = true;
+        }
+        if (flow.phase == Phase::Thinking && thinking_title.empty()) {
+            thinking_title = platform::headless::window_title();
+        }
+        if (!waiting_for(Phase::Human)) {
+            return;
+        }
+        const int level = search.SearchLevel;
+        const int at = nearest_target({mouse.mouse_x, mouse.mouse_y});
+        if (step == 0) {
+            push_key(Key::Plus);
+            ++step;
+        } else if (step == 1 && level == 4) {
+            push_key(Key::Minus);
+            ++step;
+        } else if (step == 2 && level == 3) {
+            push_key(Key::Minus);
+            ++step;
+        } else if (step == 3 && level == 2) {
+            // One arrow a polling point, from the panel down and across.
+            if (at >= BOARD_CELLS) {
+                push_key(Key::Down);
+            } else if (at / BOARD_SIDE != TARGET / BOARD_SIDE) {
+                push_key(at / BOARD_SIDE < TARGET / BOARD_SIDE ? Key::Down : Key::Up);
+            } else if (at != TARGET) {
+                push_key(at < TARGET ? Key::Right : Key::Left);
+            } else {
+                EXPECT_EQ(mouse.mouse_x, target_point(TARGET).x);
+                EXPECT_EQ(mouse.mouse_y, target_point(TARGET).y);
+                push_key(Key::Enter);
+                ++step;
+            }
+        } else if (step == 4 && rules.board[TARGET] == H) {
+            push_key(Key::Q);
+            ++step;
+        }
+    });
+    ASSERT_EQ(ended, Ended::Terminated);
+    EXPECT_EQ(step, 5);
+    EXPECT_EQ(search.SearchLevel, 2);
+    EXPECT_EQ(thinking_title, titled("thinking (level 2)"));
+    EXPECT_EQ(rules.human_count + rules.computer_count, 6); // one move each
+    EXPECT_EQ(exit_code, EXIT_CODE);
+    EXPECT_NE(platform::headless::printed_output().find("**KALONDE**"), std::string::npos);
 }
 
 } // namespace

@@ -86,14 +86,21 @@ void record(std::uint16_t events, std::uint16_t x, std::uint16_t y)
     calls.push_back({events, x, y});
 }
 
-// Each polling point stops right after a press, with the driver where the
-// press was; what came after waits for the next polling point.
-TEST(InputDelivery, APollingPointEndsWithItsFirstPress)
+// A driver that records every call-back, with no calls recorded yet.
+MouseDriver recording_driver()
 {
     calls.clear();
     MouseDriver mouse;
     mouse.reset();
     mouse.install(MOUSE_MOVED | MOUSE_LEFT_PRESSED, record);
+    return mouse;
+}
+
+// Each polling point stops right after a press, with the driver where the
+// press was; what came after waits for the next polling point.
+TEST(InputDelivery, APollingPointEndsWithItsFirstPress)
+{
+    MouseDriver mouse = recording_driver();
     InputQueue q;
     q.push({InputKind::Move, 10, 1, 0});
     q.push({InputKind::Press, 20, 2, 1});
@@ -123,6 +130,59 @@ TEST(InputDelivery, APollingPointEndsWithItsFirstPress)
     // Seven events, six calls: the release changed only the button state.
     EXPECT_EQ(calls[2].x, 30);
     EXPECT_EQ(calls[3].x, 40);
+}
+
+// A stand-in for the game's key handler: Left moves the cursor to (100, 10),
+// Enter presses where it is, every other key does nothing.
+bool stand_in_keys(Key key, std::uint16_t& events, std::uint16_t& x, std::uint16_t& y)
+{
+    if (key == Key::Left) {
+        events = MOUSE_MOVED;
+        x = 100;
+        y = 10;
+        return true;
+    }
+    if (key == Key::Enter) {
+        events = MOUSE_LEFT_PRESSED;
+        return true;
+    }
+    return false;
+}
+
+// Keys keep their place among the pointer's events, become the handler's
+// mouse events, and a key's press ends the polling point as the mouse's does.
+TEST(InputDelivery, KeysActInTheirPlaceAndAKeyPressEndsThePollingPoint)
+{
+    MouseDriver mouse = recording_driver();
+    InputQueue q;
+    q.push({InputKind::Move, 10, 1, 0});
+    q.push({InputKind::Key, 0, 0, 0, Key::Q}); // does nothing
+    q.push({InputKind::Key, 0, 0, 0, Key::Left});
+    q.push({InputKind::Key, 0, 0, 0, Key::Enter});
+    q.push({InputKind::Move, 30, 3, 0});
+    q.push({InputKind::Key, 0, 0, 0, Key::Enter});
+
+    deliver_input(q, mouse, stand_in_keys);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].events, MOUSE_MOVED);
+    EXPECT_EQ(calls[1].events, MOUSE_MOVED);
+    EXPECT_EQ(calls[1].x, 100);
+    EXPECT_EQ(calls[2].events, MOUSE_LEFT_PRESSED);
+    EXPECT_EQ(calls[2].x, 100); // where the arrow took the cursor
+    EXPECT_EQ(calls[2].y, 10);
+
+    deliver_input(q, mouse, stand_in_keys);
+    ASSERT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls[4].events, MOUSE_LEFT_PRESSED);
+    EXPECT_EQ(calls[4].x, 30);
+    EXPECT_TRUE(q.empty());
+
+    // Without a key handler a key does nothing.
+    q.push({InputKind::Key, 0, 0, 0, Key::Enter});
+    q.push({InputKind::Move, 40, 4, 0});
+    deliver_input(q, mouse);
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[5].x, 40);
 }
 
 } // namespace

@@ -81,3 +81,32 @@ TEST(PageWait, LastsWholeMillisecondsRoundedUpToTheMoment)
 }
 
 } // namespace
+
+TEST(PageKeys, MapThePageKeysOntoTheGamesAndOnlyThose)
+{
+    using platform::Key;
+    const struct {
+        const char* key;
+        const char* code;
+        bool known;
+        Key expected;
+    } cases[] = {
+        {"ArrowLeft", "ArrowLeft", true, Key::Left},  {"ArrowDown", "ArrowDown", true, Key::Down},
+        {"4", "Numpad4", true, Key::Left},            {"ArrowUp", "Numpad8", true, Key::Up},
+        {"Enter", "NumpadEnter", true, Key::Enter},   {" ", "Space", true, Key::Space},
+        {"=", "Equal", true, Key::Plus},              {"+", "NumpadAdd", true, Key::Plus},
+        {"-", "Minus", true, Key::Minus},             {"N", "KeyN", true, Key::N},
+        {"F2", "F2", true, Key::F2},                  {"q", "KeyQ", true, Key::Q},
+        {"4", "Digit4", false, Key::Left},            {"x", "KeyX", false, Key::Left},
+        {"Escape", "Escape", false, Key::Left},
+    };
+    for (const auto& c : cases) {
+        Key key = Key::Left;
+        EXPECT_EQ(platform::web::page_key(c.key, c.code, key), c.known) << c.key << " " << c.code;
+        if (c.known) {
+            EXPECT_EQ(key, c.expected) << c.key << " " << c.code;
+        }
+    }
+    EXPECT_TRUE(platform::web::repeats(Key::Up));
+    EXPECT_FALSE(platform::web::repeats(Key::Enter));
+}

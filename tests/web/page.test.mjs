@@ -241,6 +241,26 @@ describe('the page', () => {
     await shot('new-game');
   });
 
+  test('plays from the keyboard as the desktop window does, and the page title tells the state', async () => {
+    assert.equal(await page.title(), 'Kalonde \u2014 your move');
+    await page.keyboard.press('+');
+    await untilState((s) => s.level === 4, 'the level up by +', 5000);
+    await page.keyboard.press('-');
+    await untilState((s) => s.level === 3, 'the level down by -', 5000);
+    // From row 3, column 4 one step to the right, then Enter: the move on row 3, column 5.
+    const centre = await page.evaluate(() => window.kalonde.square(3, 4));
+    const p = await pagePoint(centre.x, centre.y);
+    await page.mouse.move(p.x, p.y);
+    const before = await state();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('Enter');
+    const thinking = await untilState((s) => s.phase === 'thinking', 'the move made by the keys', 10000);
+    assert.equal(thinking.board, play(before.board, 3, 5, HUMAN), "the human's disc at row 3, column 5");
+    await untilState(humanWaits, "the human's next turn", 20000);
+    assert.equal(await page.title(), 'Kalonde \u2014 your move');
+    await shot('keys');
+  });
+
   test('quits to the credits box with the exit code and a way to play again', async () => {
     await clickScreen(QUIT.x, QUIT.y);
     await until(() => page.evaluate(() => document.body.classList.contains('ended')), 'the credits box', 5000);

@@ -12,6 +12,7 @@
 // input waiting. Due ticks still come first at each polling point.
 #pragma once
 
+#include "platform/common/key_input.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/platform.h"
 
@@ -28,22 +29,29 @@ constexpr bool ends_delivery(std::uint16_t events)
     return (events & MOUSE_LEFT_PRESSED) != 0;
 }
 
-enum class InputKind : std::uint8_t { Move, Press, Release };
+// A key waits in the same queue, so that it keeps its order with the
+// pointer; at its polling point it becomes the mouse event the key handler
+// makes of it (common/key_input.h), and a key's press ends the delivery as
+// the mouse's does.
+enum class InputKind : std::uint8_t { Move, Press, Release, Key };
 
 struct InputEvent {
     InputKind kind;
     std::uint16_t x, y;    // driver coordinates
     std::uint16_t buttons; // the driver's button state after the event
+    Key key = Key::Left;   // which key, for a key
 };
 
-// The call-back's event bits for an event; a release has none (the program
-// cannot ask for releases).
+// The call-back's event bits for a pointer event; a release has none (the
+// program cannot ask for releases), nor has a key before its handler turns
+// it into a mouse event.
 constexpr std::uint16_t event_bits(InputKind kind)
 {
     switch (kind) {
     case InputKind::Move: return MOUSE_MOVED;
     case InputKind::Press: return MOUSE_LEFT_PRESSED;
     case InputKind::Release: return 0;
+    case InputKind::Key: return 0;
     }
     return 0;
 }
@@ -98,13 +106,15 @@ struct InputQueue {
 // A polling point's share of the queue, by the rule above. Each event is
 // taken off before the call-back runs, so a call-back that does not return
 // leaves the queue consistent.
-inline void deliver_input(InputQueue& queue, MouseDriver& mouse)
+inline void deliver_input(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler = nullptr)
 {
     InputEvent e{};
     while (queue.pop(e)) {
         mouse.buttons = e.buttons;
-        const std::uint16_t events = event_bits(e.kind);
-        if (events != 0) {
+        std::uint16_t events = event_bits(e.kind);
+        if (e.kind == InputKind::Key) {
+            events = deliver_key(e.key, key_handler, mouse);
+        } else if (events != 0) {
             mouse.deliver(events, e.x, e.y);
         }
         if (ends_delivery(events)) {

@@ -17,8 +17,9 @@ Nanos tick_time(std::uint64_t tick_index);
 
 // Puts the machine back to its power-on state: clock 0, no ticks delivered,
 // text mode, screen and colour registers zero, the machine's own tick
-// handler in the vector, no mouse call-back, mouse driver present at (0, 0),
-// no scripted events, no hooks, no printed text, all files closed.
+// handler in the vector, no mouse call-back and no key handler, mouse driver
+// present at (0, 0), no scripted events, no hooks, no printed text, no
+// window title, all files closed.
 void reset_machine();
 
 void set_mouse_driver_present(bool present);
@@ -31,6 +32,10 @@ void set_mouse_driver_present(bool present);
 void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y);
 // The same, due now (delivered at the next polling point).
 void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
+// A key, in the same queue: at its polling point the key handler turns it
+// into a mouse event, delivered as the driver's own.
+void schedule_key(Nanos at, Key key);
+void push_key(Key key);
 
 // Simulates the user closing the window: the close handler runs at the next
 // polling point.
@@ -68,6 +73,7 @@ bool in_graphics_mode();
 std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
+const char* window_title();             // the title last set; empty at power-on
 const std::string& printed_problems();  // print_problem's lines, each with its '\n'
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();

@@ -7,6 +7,7 @@
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
 #include "platform/common/input_queue.h"
+#include "platform/common/key_input.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
@@ -22,12 +23,15 @@ inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
 inline constexpr const char* NO_MOUSE_CAUSE = "the headless machine was set up without a mouse driver";
+inline constexpr std::size_t TITLE_BYTES = 256;
 
 struct ScriptedEvent {
     headless::Nanos at;
-    std::uint16_t events;
+    std::uint16_t events; // mouse events; none for a key
     std::uint16_t x;
     std::uint16_t y;
+    bool is_key;
+    Key key;
 };
 
 void machine_tick_handler()
@@ -42,6 +46,7 @@ struct Machine {
 
     bool mouse_present = true;
     common::MouseDriver mouse;
+    KeyHandler key_handler = nullptr;
 
     TickHandler tick_vector = machine_tick_handler;
     headless::Nanos clock = 0;
@@ -63,6 +68,7 @@ struct Machine {
 
     std::string output;
     std::string error;
+    char title[TITLE_BYTES] = {};
     std::string problems;
     common::FileTable files;
 };
@@ -104,6 +110,12 @@ void deliver_due()
             machine.head = machine.count = 0;
         }
         if (!machine.mouse_present) {
+            continue;
+        }
+        if (e.is_key) {
+            if (common::ends_delivery(common::deliver_key(e.key, machine.key_handler, machine.mouse))) {
+                break;
+            }
             continue;
         }
         machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
@@ -209,6 +221,11 @@ void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& butto
     buttons = machine.mouse.buttons;
 }
 
+void set_key_handler(KeyHandler handler)
+{
+    machine.key_handler = handler;
+}
+
 TickHandler get_tick_vector()
 {
     return machine.tick_vector;
@@ -305,6 +322,19 @@ void set_close_handler(CloseHandler handler)
     machine.close_handler = handler;
 }
 
+// Kept in a fixed buffer, longer titles cut: the game allocates nothing
+// while it runs.
+void set_window_title(const char* text)
+{
+    if (!text) {
+        text = "";
+    }
+    std::size_t n = std::strlen(text);
+    n = n < TITLE_BYTES ? n : TITLE_BYTES - 1;
+    std::memcpy(machine.title, text, n);
+    machine.title[n] = '\0';
+}
+
 namespace headless {
 
 Nanos tick_time(std::uint64_t tick_index)
@@ -321,6 +351,7 @@ void reset_machine()
     machine.mode_sets = 0;
     machine.mouse_present = true;
     machine.mouse = common::MouseDriver{};
+    machine.key_handler = nullptr;
     machine.tick_vector = machine_tick_handler;
     machine.clock = 0;
     machine.ticks = 0;
@@ -334,6 +365,7 @@ void reset_machine()
     machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
+    machine.title[0] = '\0';
     machine.problems.clear();
 }
 
@@ -342,7 +374,9 @@ void set_mouse_driver_present(bool present)
     machine.mouse_present = present;
 }
 
-void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y)
+namespace {
+
+void schedule(const ScriptedEvent& event)
 {
     if (machine.count == MAX_SCRIPTED_EVENTS) {
         if (machine.head == 0) {
@@ -357,17 +391,34 @@ void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::
     // Insert after every event due at or before the same time, so events
     // given for one moment keep their order.
     std::size_t i = machine.count;
-    while (i > machine.head && machine.events[i - 1].at > at) {
+    while (i > machine.head && machine.events[i - 1].at > event.at) {
         machine.events[i] = machine.events[i - 1];
         --i;
     }
-    machine.events[i] = ScriptedEvent{at, events, x, y};
+    machine.events[i] = event;
     ++machine.count;
+}
+
+} // namespace
+
+void schedule_mouse_event(Nanos at, std::uint16_t events, std::uint16_t x, std::uint16_t y)
+{
+    schedule(ScriptedEvent{at, events, x, y, false, Key::Left});
 }
 
 void push_mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
 {
     schedule_mouse_event(machine.clock, events, x, y);
+}
+
+void schedule_key(Nanos at, Key key)
+{
+    schedule(ScriptedEvent{at, 0, 0, 0, true, key});
+}
+
+void push_key(Key key)
+{
+    schedule_key(machine.clock, key);
 }
 
 void request_close()
@@ -425,6 +476,11 @@ const std::string& printed_output()
 const std::string& printed_error()
 {
     return machine.error;
+}
+
+const char* window_title()
+{
+    return machine.title;
 }
 
 const std::string& printed_problems()

@@ -12,6 +12,7 @@
 #include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/title_text.h"
 #include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
@@ -27,7 +28,8 @@ namespace {
 
 using sdl::Nanos;
 
-constexpr const char* WINDOW_TITLE = "Kalonde";
+constexpr const char* WINDOW_TITLE = "Kalonde"; // until the program names it
+constexpr std::size_t TITLE_BYTES = 256;
 constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int WINDOW_MIN_WIDTH = 320;
@@ -71,8 +73,6 @@ struct Machine {
     SDL_Texture* prescaled = nullptr; // the picture enlarged by a whole factor
     int prescale = 0;                 // factor of prescaled; 0 when none
     bool prescale_failed = false;     // render targets unusable: scale directly
-    int windowed_w = 0;               // window size before going fullscreen
-    int windowed_h = 0;
     int max_texture_w = 0;
     int max_texture_h = 0;
 
@@ -90,12 +90,15 @@ struct Machine {
     char missing_cause[MISSING_CAUSE_SIZE] = {}; // why there is none
     common::MouseDriver mouse;
     common::InputQueue input;
+    KeyHandler key_handler = nullptr;
 
     // Tick.
     TickHandler tick_vector = machine_tick_handler;
     Nanos origin = 0;
     bool clock_started = false;
     std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
+
+    char title[TITLE_BYTES] = {}; // the window's title; empty until set
 
     bool close_requested = false;
     CloseHandler close_handler = nullptr;
@@ -378,6 +381,7 @@ void close_window()
         stop_watching_window_system();
         SDL_DestroyWindow(machine.window);
         machine.window = nullptr;
+        sdl::forget_fullscreen();
     }
     machine.shown.valid = false;
     machine.presented_once = false;
@@ -404,13 +408,15 @@ void open_window()
         machine.close_requested = true;
         return;
     }
-    machine.window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
+    const char* title = machine.title[0] ? machine.title : WINDOW_TITLE;
+    machine.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
                                       WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (!machine.window) {
         window_failed("cannot open the window");
         return;
     }
     SDL_SetWindowMinimumSize(machine.window, WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT);
+    sdl::name_window(machine.window, title);
     machine.window_lost = false;
     if (!create_renderer()) {
         window_failed("cannot draw in the window");
@@ -432,21 +438,7 @@ void toggle_fullscreen()
     if (!machine.window) {
         return;
     }
-    const bool full = (SDL_GetWindowFlags(machine.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (!full) {
-        SDL_GetWindowSize(machine.window, &machine.windowed_w, &machine.windowed_h);
-        SDL_SetWindowFullscreen(machine.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        SDL_SetWindowFullscreen(machine.window, 0);
-        // Without a window manager nobody reports the window's size back,
-        // and the window system keeps the fullscreen size: give the old one.
-        int w = 0;
-        int h = 0;
-        SDL_GetWindowSize(machine.window, &w, &h);
-        if (machine.windowed_w > 0 && (w != machine.windowed_w || h != machine.windowed_h)) {
-            SDL_SetWindowSize(machine.window, machine.windowed_w, machine.windowed_h);
-        }
-    }
+    sdl::toggle_fullscreen(machine.window);
     machine.must_present = true;
 }
 
@@ -559,6 +551,41 @@ void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
     machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 
+// The window system's key as one the program plays with; false for others.
+bool game_key(SDL_Keycode code, Key& key)
+{
+    switch (code) {
+    case SDLK_LEFT: case SDLK_KP_4: key = Key::Left; return true;
+    case SDLK_RIGHT: case SDLK_KP_6: key = Key::Right; return true;
+    case SDLK_UP: case SDLK_KP_8: key = Key::Up; return true;
+    case SDLK_DOWN: case SDLK_KP_2: key = Key::Down; return true;
+    case SDLK_RETURN: case SDLK_KP_ENTER: key = Key::Enter; return true;
+    case SDLK_SPACE: key = Key::Space; return true;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: key = Key::Plus; return true;
+    case SDLK_MINUS: case SDLK_KP_MINUS: key = Key::Minus; return true;
+    case SDLK_n: key = Key::N; return true;
+    case SDLK_F2: key = Key::F2; return true;
+    case SDLK_q: key = Key::Q; return true;
+    default: return false;
+    }
+}
+
+bool is_arrow(Key key)
+{
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+}
+
+// Keys wait in the pointer's queue, so that they keep their order with it.
+void queue_key(const SDL_KeyboardEvent& e)
+{
+    Key key{};
+    if (!machine.mouse_present || !machine.window || (e.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0 ||
+        !game_key(e.keysym.sym, key) || (e.repeat != 0 && !is_arrow(key))) {
+        return;
+    }
+    machine.input.push({common::InputKind::Key, 0, 0, machine.mouse.buttons, key});
+}
+
 void take_window_event(const SDL_WindowEvent& e)
 {
     switch (e.event) {
@@ -590,8 +617,12 @@ void take_event(const SDL_Event& e)
         break;
     case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-            (e.key.keysym.mod & KMOD_ALT) != 0 && e.key.repeat == 0) {
-            toggle_fullscreen();
+            (e.key.keysym.mod & KMOD_ALT) != 0) {
+            if (e.key.repeat == 0) {
+                toggle_fullscreen();
+            }
+        } else {
+            queue_key(e.key);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -681,7 +712,7 @@ void deliver_due(Nanos now)
         ++machine.ticks;
         machine.tick_vector();
     }
-    common::deliver_input(machine.input, machine.mouse);
+    common::deliver_input(machine.input, machine.mouse, machine.key_handler);
     if (machine.close_requested) {
         machine.close_requested = false;
         if (machine.close_handler) {
@@ -788,6 +819,11 @@ void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& butto
     buttons = machine.mouse.buttons;
 }
 
+void set_key_handler(KeyHandler handler)
+{
+    machine.key_handler = handler;
+}
+
 // ---- Tick ------------------------------------------------------------------------
 
 TickHandler get_tick_vector()
@@ -843,6 +879,20 @@ void poll()
 std::uint32_t poll_batch(std::uint32_t count)
 {
     return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
+}
+
+// ---- Window title ------------------------------------------------------------------
+
+void set_window_title(const char* text)
+{
+    if (!text) {
+        return;
+    }
+    sdl::copy_title(text, machine.title, sizeof machine.title);
+    if (machine.window) {
+        SDL_SetWindowTitle(machine.window, machine.title);
+        sdl::name_window(machine.window, machine.title);
+    }
 }
 
 // ---- Window events -------------------------------------------------------------------

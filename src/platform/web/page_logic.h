@@ -106,4 +106,47 @@ inline int wait_millis(Nanos now, Nanos moment)
     return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
+// ---- Keys ----------------------------------------------------------------------
+
+// The game's key for a page key event, from its `key` (the character or the
+// key's name) and its `code` (the key's place, for the keypad); false for
+// keys the game is not played with. The keypad's digits act as the arrows
+// whatever the state of Num Lock, as on the desktop.
+inline bool page_key(const char* key, const char* code, Key& out)
+{
+    struct Name {
+        const char* text;
+        Key key;
+    };
+    static constexpr Name CODES[] = {
+        {"Numpad4", Key::Left}, {"Numpad6", Key::Right}, {"Numpad8", Key::Up},       {"Numpad2", Key::Down},
+        {"NumpadEnter", Key::Enter}, {"NumpadAdd", Key::Plus}, {"NumpadSubtract", Key::Minus},
+    };
+    static constexpr Name KEYS[] = {
+        {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down},
+        {"Enter", Key::Enter},    {" ", Key::Space},          {"+", Key::Plus},     {"=", Key::Plus},
+        {"-", Key::Minus},        {"n", Key::N},              {"N", Key::N},        {"F2", Key::F2},
+        {"q", Key::Q},            {"Q", Key::Q},
+    };
+    for (const Name& name : CODES) {
+        if (std::strcmp(code, name.text) == 0) {
+            out = name.key;
+            return true;
+        }
+    }
+    for (const Name& name : KEYS) {
+        if (std::strcmp(key, name.text) == 0) {
+            out = name.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A held key repeats only for the arrows.
+inline bool repeats(Key key)
+{
+    return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down;
+}
+
 } // namespace platform::web

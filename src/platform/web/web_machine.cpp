@@ -77,6 +77,7 @@ struct Machine {
     std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
 
     CloseHandler close_handler = nullptr;
+    KeyHandler key_handler = nullptr;
     std::uint32_t poll_calls = 0;
     Nanos last_service = 0;
     Nanos last_turn = 0;
@@ -196,6 +197,9 @@ bool is_alt_enter(const EmscriptenKeyboardEvent* e)
     return e->altKey && !e->ctrlKey && !e->metaKey && std::strcmp(e->key, "Enter") == 0;
 }
 
+// Alt+Enter is the page's own; the game's keys wait in the pointer's queue,
+// so that they keep their order with it. Keys held with Alt or the system
+// key belong to the browser and the desktop.
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
 {
     if (is_alt_enter(e)) {
@@ -204,7 +208,15 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
         }
         return EM_TRUE;
     }
-    return EM_FALSE;
+    Key key{};
+    if (e->altKey || e->metaKey || !web::page_key(e->key, e->code, key)) {
+        return EM_FALSE;
+    }
+    if (!e->repeat || web::repeats(key)) {
+        machine.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
+        kalonde_page_wake();
+    }
+    return EM_TRUE; // the arrows and Space do not scroll the page
 }
 
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*)
@@ -256,7 +268,7 @@ void deliver_due(Nanos now)
         ++machine.ticks;
         machine.tick_vector();
     }
-    common::deliver_input(machine.input, machine.mouse);
+    common::deliver_input(machine.input, machine.mouse, machine.key_handler);
 }
 
 } // namespace
@@ -499,6 +511,19 @@ void terminate(int code)
 void set_close_handler(CloseHandler handler)
 {
     machine.close_handler = handler;
+}
+
+// ---- Keys and the title --------------------------------------------------------------
+
+void set_key_handler(KeyHandler handler)
+{
+    machine.key_handler = handler;
+}
+
+// The page's title is the window's.
+void set_window_title(const char* text)
+{
+    emscripten_set_window_title(text ? text : "");
 }
 
 namespace web {
