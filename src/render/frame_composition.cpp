@@ -4,7 +4,7 @@
 #include "render/frame_composition.h"
 
 #include "game/board.h"
-#include "game/flow.h"
+#include "game/flow_state.h"
 #include "platform/platform.h"
 #include "render/lighting.h"
 #include "render/projection.h"

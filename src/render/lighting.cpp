@@ -2,7 +2,7 @@
 // fixed in view space, plus the group's base shade and the game's offset.
 #include "render/lighting.h"
 
-#include "game/flow.h"
+#include "game/flow_state.h"
 
 namespace kalonde {
 

@@ -4,7 +4,7 @@
 #include "ui/mouse_cursor.h"
 
 #include "platform/platform.h"
-#include "ui/panel.h"
+#include "ui/panel_layout.h"
 
 namespace kalonde {
 

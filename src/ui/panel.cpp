@@ -3,7 +3,6 @@
 
 #include "frame/timer.h"
 #include "game/board.h"
-#include "game/flow.h"
 #include "game/search.h"
 #include "platform/platform.h"
 #include "ui/mouse_cursor.h"
