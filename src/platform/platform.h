@@ -5,9 +5,11 @@
 // (src/platform/headless). Nothing outside src/platform includes SDL.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
-// handler and the mouse call-back run only inside idle() and poll().
+// handler and the mouse call-back run only inside idle(), idle_until_changed()
+// and poll(). Every service is called from the main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -78,6 +80,16 @@ void idle();
 // increment; now and then it looks at the clock and delivers what is due
 // (and presents a changed screen) without sleeping.
 void poll();
+
+// A polling point for the main thread while other threads work for it: like
+// idle(), it delivers what is due, and it also returns as soon as `signal` no
+// longer holds `seen`. The other threads only change the atomic and notify
+// it (std::atomic::notify_all); they never call the platform. The window
+// sleeps until the next tick, input event or due picture, and looks at the
+// signal at least once a millisecond meanwhile. The headless machine lets no
+// virtual time pass here: it blocks until the signal changes and delivers
+// nothing, so that virtual time never depends on how fast the threads are.
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen);
 
 // Up to `count` polling points in a row, as many calls of poll(), stopping
 // right after the first one that looks at the clock; returns how many it

@@ -138,7 +138,7 @@ protected:
         search.SearchLevel = static_cast<std::int16_t>(level);
         count_root_moves();
         search.nodes = 0;
-        const std::int16_t value = choose_computer_move();
+        const std::int16_t value = choose_computer_move().value;
         return {rules.move_column == -1 ? -1 : rules.move_row, rules.move_column, value,
                 rules.move_column == -1 ? FlipCounts{} : rules.best_flips, search.nodes, search.progress_done};
     }
@@ -312,7 +312,7 @@ TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachCompariso
                 count_root_moves();
                 search.SearchLevel = 4;
                 search.nodes = 0;
-                const std::int16_t value = choose_computer_move();
+                const std::int16_t value = choose_computer_move().value;
                 outcomes[run] = {rules.move_row, rules.move_column, value, {}, search.nodes, search.progress_done};
             } else {
                 test_support::reference_count_root_moves();
