@@ -15,6 +15,7 @@
 #include <utility>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 
 #if defined(__clang__)
@@ -42,11 +43,24 @@ namespace kalonde {
 
 namespace {
 
+// AVX2 (with the system's support for its registers) and POPCNT by the
+// compiler's own test; BMI1, BMI2 (leaf 7) and LZCNT (leaf 0x80000001) from
+// the processor's identification, which every compiler here can read.
 bool avx2_available()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-           __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt");
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("popcnt")) {
+        return false;
+    }
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) {
+        return false;
+    }
+    const bool bmi = (b & bit_BMI) != 0 && (b & bit_BMI2) != 0;
+    if (__get_cpuid(0x80000001, &a, &b, &c, &d) == 0) {
+        return false;
+    }
+    return bmi && (c & bit_LZCNT) != 0;
 }
 
 } // namespace
