@@ -8,6 +8,7 @@
 #include "game/search.h"
 
 #include <atomic>
+#include <csetjmp>
 #include <cstdint>
 
 namespace kalonde {
@@ -69,6 +70,7 @@ struct SearchContext {
     std::uint64_t nodes = 0;
     std::uint64_t polls = 0;                    // human-side nodes entered (search threads)
     const std::atomic<bool>* dropped = nullptr; // the task was dropped (search threads)
+    std::jmp_buf* drop_point = nullptr;         // where a dropped task's search leaves to
     // The root's recorded move: its square (-1: none) and the discs it turns.
     int recorded_square = -1;
     FlipCounts recorded_flips{};
@@ -76,9 +78,6 @@ struct SearchContext {
     SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
     LastPlyGains last_ply_gains{};
 };
-
-// Thrown inside a search thread's task when the task was dropped.
-struct TaskDropped {};
 
 // The entry points of one compiled copy of the node searches.
 struct NodeSearches {

@@ -60,21 +60,27 @@ struct MainLineHooks {
     static void root_move(SearchContext&) { root_move_begun(); }
 };
 
+// A dropped task leaves its search at once, without allocating anything: the
+// node searches hold only trivially destructible objects, so the jump back to
+// where the task began skips no destructor.
+inline void leave_if_dropped(SearchContext& ctx)
+{
+    if (ctx.dropped->load(std::memory_order_relaxed)) {
+        std::longjmp(*ctx.drop_point, 1);
+    }
+}
+
 struct ThreadHooks {
     static void enter_human(SearchContext& ctx)
     {
         ++ctx.polls;
-        if (ctx.dropped->load(std::memory_order_relaxed)) {
-            throw TaskDropped{};
-        }
+        leave_if_dropped(ctx);
     }
     static void enter_human_leaves(SearchContext& ctx, std::uint32_t count)
     {
         ctx.polls += count;
         ctx.nodes += count;
-        if (ctx.dropped->load(std::memory_order_relaxed)) {
-            throw TaskDropped{};
-        }
+        leave_if_dropped(ctx);
     }
     static void root_move(SearchContext&) {}
 };

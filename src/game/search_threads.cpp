@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <csetjmp>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -549,42 +550,42 @@ bool find_work(Engine& e, SplitNode& node, Task& task)
 
 // ---- Search threads ----------------------------------------------------------
 
-// Runs a task outside the lock; false when it was dropped meanwhile.
-bool run_task(Engine& e, Worker& worker, SubtreeCount& count)
+// Searches a task's node, with the task's worker's records.
+void search_task(const Engine& e, const Task& task, SearchContext& ctx, SubtreeCount& count)
 {
-    const Task& task = worker.task;
     const SplitNode& node = *task.node;
+    const NodeSearches& searches = *e.searches;
+    const bool human = node.side == Side::Computer; // the side of the children
+    if (task.kind == TaskKind::Listed) {
+        const SearchPosition& position = node.slots[task.index].position;
+        if (human) {
+            searches.list_human(ctx, position, node.shared_best, *task.list);
+        } else {
+            searches.list_computer(ctx, position, node.shared_best, *task.list);
+        }
+        return;
+    }
+    const SearchPosition& position = task.kind == TaskKind::Pass ? node.position : node.slots[task.index].position;
+    const std::int16_t value =
+        human ? searches.task_human(ctx, position, task.bound) : searches.task_computer(ctx, position, task.bound);
+    count = {value, ctx.nodes, ctx.polls};
+}
+
+// Runs a task outside the lock; false when it was dropped meanwhile.
+bool run_task(const Engine& e, Worker& worker, SubtreeCount& count)
+{
     SearchContext& ctx = *worker.context;
     ctx.level = static_cast<std::int16_t>(e.level);
-    ctx.search_depth = static_cast<std::int16_t>(node.depth + 1);
+    ctx.search_depth = static_cast<std::int16_t>(worker.task.node->depth + 1);
     ctx.nodes = 0;
     ctx.polls = 0;
     ctx.dropped = &worker.dropped;
-    const NodeSearches& searches = *e.searches;
-    const bool human = node.side == Side::Computer; // the side of the children
-    try {
-        switch (task.kind) {
-        case TaskKind::Counted:
-        case TaskKind::Pass: {
-            const SearchPosition& position = task.kind == TaskKind::Pass ? node.position : node.slots[task.index].position;
-            const std::int16_t value = human ? searches.task_human(ctx, position, task.bound)
-                                             : searches.task_computer(ctx, position, task.bound);
-            count = {value, ctx.nodes, ctx.polls};
-            break;
-        }
-        case TaskKind::Listed: {
-            const SearchPosition& position = node.slots[task.index].position;
-            if (human) {
-                searches.list_human(ctx, position, node.shared_best, *task.list);
-            } else {
-                searches.list_computer(ctx, position, node.shared_best, *task.list);
-            }
-            break;
-        }
-        }
-    } catch (const TaskDropped&) {
-        return false;
+    std::jmp_buf drop_point;
+    ctx.drop_point = &drop_point;
+    if (setjmp(drop_point) != 0) {
+        return false; // left from inside the search: the task was dropped
     }
+    search_task(e, worker.task, ctx, count);
     return !worker.dropped.load(std::memory_order_relaxed);
 }
 
