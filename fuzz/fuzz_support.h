@@ -2,6 +2,7 @@
 // clean machine and clean records before every input, and file writing.
 #pragma once
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frame/title.h"
@@ -128,22 +129,7 @@ inline void remove_file(const char* path)
 inline void reset_program()
 {
     platform::headless::reset_machine();
-    using namespace kalonde;
-    timer = {};
-    startup = {};
-    title = {};
-    mouse = {};
-    flow = {};
-    rules = {};
-    search = {};
-    panel = {};
-    picking = {};
-    geometry = {};
-    view = {};
-    lighting = {};
-    composition = {};
-    shaded_filler = {};
-    textured_filler = {};
+    kalonde::reset_program_state();
 }
 
 } // namespace fuzz_support

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -25,10 +26,20 @@ namespace kalonde {
 
 StartUp startup;
 
+void reset_startup()
+{
+    startup = StartUp{};
+}
+
 namespace {
 
 constexpr const char* MOUSE_MESSAGE = "Error: mouse driver not found$";
 constexpr const char* DATA_FILE_MESSAGE = "Error: Data file(s) not found$";
+// The lines after the messages, on standard error: the cause, and what to do.
+constexpr const char* PROBLEM_PREFIX = "kalonde: ";
+constexpr const char* MAKING_DATA_FILES =
+    "make them with kalonde-resources, or start the game through ./play or the installed launcher";
+constexpr std::size_t PROBLEM_LINE_SIZE = 4096 + 512;
 
 constexpr const char* PALETTE_FILE = "resource/kal3.dat";
 constexpr const char* BOARD_TEXTURE_FILE = "resource/kal1.dat";
@@ -39,7 +50,7 @@ constexpr const char* DISC_TRIANGLE_FILE = "resource/kal6.dat";
 
 constexpr std::uint16_t MOUSE_EVENTS = platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED;
 constexpr std::uint16_t MOUSE_X_MAX = 639;
-constexpr std::uint16_t MOUSE_Y_MAX = 199;
+constexpr std::uint16_t MOUSE_Y_MAX = SCREEN_HEIGHT - 1;
 constexpr std::uint16_t MOUSE_START = 100;
 
 // ---- The credits box ------------------------------------------------------
@@ -160,6 +171,44 @@ void close_window_handler()
     exit_to_dos();
 }
 
+const char* fault_words(DataFileFault fault)
+{
+    switch (fault) {
+    case DataFileFault::Missing: return "is missing or cannot be opened";
+    case DataFileFault::Unreadable: return "cannot be read";
+    case DataFileFault::Damaged: return "is damaged";
+    }
+    return "cannot be used";
+}
+
+// Names the folder the data files were looked for in, the file at fault and
+// how to make the files.
+void print_data_file_problem()
+{
+    std::string_view path = startup.file_path;
+    const std::size_t slash = path.rfind('/');
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+    const std::string_view file = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    const char* current = platform::current_folder();
+    char line[PROBLEM_LINE_SIZE];
+    std::snprintf(line, sizeof line, "%slooked for the data files in %s%s%.*s, where %.*s %s; %s", PROBLEM_PREFIX,
+                  *current ? current : "the current folder", folder.empty() ? "" : "/",
+                  static_cast<int>(folder.size()), folder.data(), static_cast<int>(file.size()), file.data(),
+                  fault_words(startup.file_fault), MAKING_DATA_FILES);
+    platform::print_problem(line);
+}
+
+void print_mouse_problem()
+{
+    const char* cause = platform::mouse_missing_cause();
+    if (*cause == '\0') {
+        return;
+    }
+    char line[PROBLEM_LINE_SIZE];
+    std::snprintf(line, sizeof line, "%s%s", PROBLEM_PREFIX, cause);
+    platform::print_problem(line);
+}
+
 } // namespace
 
 const char* credits_box()
@@ -171,6 +220,7 @@ void set_up_mouse()
 {
     if (!platform::mouse_reset()) {
         platform::print_text(MOUSE_MESSAGE, platform::TextStream::Error);
+        print_mouse_problem();
         platform::terminate(EXIT_CODE);
     }
     platform::mouse_hide_driver_cursor();
@@ -183,11 +233,14 @@ void set_up_mouse()
 
 void open_data_file(const char* path)
 {
+    startup.file_path = path;
+    startup.file_fault = DataFileFault::Missing;
     int handle = platform::file_open(path);
     if (handle == platform::NO_FILE) {
         data_file_error_exit();
     }
     startup.file_handle = handle;
+    startup.file_fault = DataFileFault::Unreadable; // what any later failure means
 }
 
 void read_data_file(std::size_t count, void* destination)
@@ -209,14 +262,14 @@ void close_data_file()
 
 void load_data_files()
 {
-    load_file(PALETTE_FILE, PALETTE_SIZE, startup.game_palette);
+    load_file(PALETTE_FILE, PALETTE_BYTES, startup.game_palette);
     load_file(BOARD_TEXTURE_FILE, BOARD_TEXTURE_BYTES, composition.BoardTexture);
     load_file(FRAME_TEXTURE_FILE, FRAME_TEXTURE_BYTES, composition.FrameTexture);
     load_angle_tables();
     load_file(DISC_VERTEX_FILE, sizeof(geometry.disc_vertices), geometry.disc_vertices);
     load_file(DISC_TRIANGLE_FILE, sizeof(geometry.disc_triangles), geometry.disc_triangles);
     if (!disc_triangles_valid()) {
-        data_file_error_exit();
+        damaged_data_file_exit(DISC_TRIANGLE_FILE);
     }
 }
 
@@ -244,9 +297,17 @@ void data_file_error_exit()
         startup.file_handle = platform::NO_FILE;
     }
     platform::print_text(DATA_FILE_MESSAGE, platform::TextStream::Error);
+    print_data_file_problem();
     platform::mouse_install_callback(0, nullptr);
     remove_tick_timer();
     platform::terminate(EXIT_CODE);
+}
+
+void damaged_data_file_exit(const char* path)
+{
+    startup.file_path = path;
+    startup.file_fault = DataFileFault::Damaged;
+    data_file_error_exit();
 }
 
 void start_up(const char* command_tail)

@@ -5,6 +5,11 @@ namespace kalonde {
 
 TickTimer timer;
 
+void reset_timer()
+{
+    timer = TickTimer{};
+}
+
 void tick_handler()
 {
     timer.TickCount = static_cast<std::uint16_t>(timer.TickCount + 1);

@@ -14,6 +14,8 @@ struct TickTimer {
     platform::TickHandler prior_handler = nullptr;
 };
 extern TickTimer timer;
+// Puts the record back as a fresh process has it.
+void reset_timer();
 
 void install_tick_timer();
 void remove_tick_timer();

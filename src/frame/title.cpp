@@ -11,6 +11,11 @@ namespace kalonde {
 
 TitlePicture title;
 
+void reset_title()
+{
+    title = TitlePicture{};
+}
+
 namespace {
 
 constexpr const char* TITLE_FILE = "resource/kal8.dat";
@@ -64,7 +69,7 @@ void show_title_picture()
     }
     // The whole file must fit the buffer and hold at least a header and a palette.
     if (length > TITLE_BUFFER_SIZE || length < TITLE_MIN_SIZE) {
-        data_file_error_exit();
+        damaged_data_file_exit(TITLE_FILE);
     }
     title.file_size = static_cast<std::uint16_t>(length);
     if (!platform::file_seek_start(startup.file_handle)) {

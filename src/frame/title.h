@@ -14,6 +14,8 @@ struct TitlePicture {
     std::uint16_t file_size = 0;
 };
 extern TitlePicture title;
+// Puts the record back as a fresh process has it.
+void reset_title();
 
 void show_title_picture();
 void set_faded_palette(int factor);

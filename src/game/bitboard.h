@@ -19,9 +19,22 @@ __extension__ typedef unsigned __int128 Mask;
 inline constexpr Mask ONE = 1;
 inline constexpr Mask BOARD_MASK = (ONE << BOARD_CELLS) - 1;
 
+// Each square's bit, from a table: a shift of the whole 128-bit mask by a
+// variable count is a library call on some targets (WebAssembly among them).
+struct SquareBits {
+    Mask bit[BOARD_CELLS]{};
+    constexpr SquareBits()
+    {
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            bit[i] = ONE << i;
+        }
+    }
+};
+inline constexpr SquareBits SQUARE_BITS{};
+
 constexpr Mask square_bit(int index)
 {
-    return ONE << index;
+    return SQUARE_BITS.bit[index];
 }
 
 constexpr Mask column_mask(int column)

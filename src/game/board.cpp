@@ -1,13 +1,15 @@
-// The board, the flip rule, the human's legality test, the playing of a move
-// with its flip animation, the disc counts and the end test.
+// The board, the flip rule, the human's legality test, the disc counts and
+// the end test.
 #include "game/board.h"
-
-#include "frame/timer.h"
-#include "render/frame_composition.h"
 
 namespace kalonde {
 
 Rules rules;
+
+void reset_rules()
+{
+    rules = Rules{};
+}
 
 namespace {
 
@@ -29,31 +31,6 @@ constexpr Board make_starting_board()
 bool on_board(int column, int row)
 {
     return column >= 0 && column < BOARD_SIDE && row >= 0 && row < BOARD_SIDE;
-}
-
-// Draws the board as it now stands and holds the frame for the given ticks.
-void show_board_step(std::uint16_t ticks)
-{
-    paced_step(ticks, [] { draw_frame(); });
-}
-
-// Places the side's disc at (move_column, move_row), then turns the counted
-// discs one frame each: runs in direction order, each nearest disc first.
-// The counts are used up.
-void play_move(std::uint8_t code, FlipCounts& counts)
-{
-    const int placed = rules.move_row * BOARD_SIDE + rules.move_column;
-    rules.board[placed] = code;
-    show_board_step(PLACE_WAIT_TICKS);
-    for (int d = 0; d < DIRECTIONS; ++d) {
-        int index = placed;
-        while (counts[d] != 0) {
-            index += DirectionSteps[d].index_step;
-            rules.board[index] = code;
-            show_board_step(FLIP_WAIT_TICKS);
-            --counts[d];
-        }
-    }
 }
 
 } // namespace
@@ -136,14 +113,23 @@ std::int16_t test_human_move(int column, int row)
     return -1;
 }
 
-void play_human_move()
+void put_disc(int index, std::uint8_t code)
 {
-    play_move(HumanDisc, rules.human_flips);
+    rules.board[index] = code;
 }
 
-void play_computer_move()
+void set_up_starting_board()
 {
-    play_move(ComputerDisc, rules.best_flips);
+    rules.board = StartingBoard;
+    count_discs();
+}
+
+FlipCounts take_flips(Side side)
+{
+    FlipCounts& counts = side == Side::Human ? rules.human_flips : rules.best_flips;
+    const FlipCounts taken = counts;
+    counts = FlipCounts{};
+    return taken;
 }
 
 void count_discs()

@@ -1,5 +1,5 @@
 // The board, its cells and weights, the flip rule, the legality test, the
-// playing of a move with its flip animation, the counts and the end test.
+// counts and the end test.
 #pragma once
 
 #include <array>
@@ -29,9 +29,6 @@ extern const Board StartingBoard;
 extern const std::array<std::int16_t, BOARD_CELLS> SquareWeights;
 extern const std::array<DirectionStep, DIRECTIONS> DirectionSteps;
 
-inline constexpr std::uint16_t PLACE_WAIT_TICKS = 5;
-inline constexpr std::uint16_t FLIP_WAIT_TICKS = 2;
-
 struct Rules {
     Board board{};
     FlipCounts human_flips{};
@@ -43,12 +40,20 @@ struct Rules {
     ScoreBoard test_score_board{}; // the legality test's own ScoreBoard
 };
 extern Rules rules;
+// Puts the record back as a fresh process has it.
+void reset_rules();
 
 void build_score_board(ScoreBoard& destination);
 FlipCounts scan_move(const ScoreBoard& position, int column, int row, Side side);
 std::int16_t test_human_move(int column, int row); // 0 legal, -1 not
-void play_human_move();
-void play_computer_move();
+// Puts a disc of the given code on the board (a new one, or one turned).
+void put_disc(int index, std::uint8_t code);
+// The starting position, with its counts.
+void set_up_starting_board();
+// The turned-disc counts of the move about to be played (the human's from
+// the legality test, the computer's from the search), used up: the record
+// keeps zeros.
+FlipCounts take_flips(Side side);
 void count_discs();
 int game_is_over(); // 1 over, 0 not
 

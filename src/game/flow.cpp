@@ -5,6 +5,7 @@
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
+#include "game/move_animation.h"
 #include "game/search.h"
 #include "platform/platform.h"
 #include "render/frame_composition.h"
@@ -17,22 +18,25 @@ namespace kalonde {
 
 GameFlow flow;
 
-namespace {
+void reset_flow()
+{
+    flow = GameFlow{};
+}
 
-constexpr std::int32_t FIXED_ONE = 65536; // 16.16
+namespace {
 
 constexpr std::int8_t FLY_IN_PANEL_BRIGHTNESS = -51;
 constexpr std::int16_t FLY_IN_ANGLE_Z = 100;
 constexpr std::int16_t FLY_IN_ANGLE_Y = 50;
 constexpr std::int16_t FLY_IN_ANGLE_X = 40;
-constexpr std::int32_t FLY_IN_CAMERA_Z = -1400 * FIXED_ONE;
+constexpr std::int32_t FLY_IN_CAMERA_Z = -1400 * VIEW_ONE;
 constexpr std::int16_t FLY_IN_ANGLE_Z_STEP = 2;
 constexpr std::int16_t FLY_IN_ANGLE_Y_STEP = 1;
 constexpr std::uint16_t FRAME_TICKS = 1;
 
 constexpr std::int16_t ZOOM_ANGLE_X_STEP = 4;
-constexpr std::int32_t ZOOM_CAMERA_Z_STEP = 40 * FIXED_ONE;
-constexpr std::int32_t ZOOM_CAMERA_Y_STEP = 10 * FIXED_ONE;
+constexpr std::int32_t ZOOM_CAMERA_Z_STEP = 40 * VIEW_ONE;
+constexpr std::int32_t ZOOM_CAMERA_Y_STEP = 10 * VIEW_ONE;
 constexpr std::int16_t ZOOM_LIGHT_STEP = 60;
 constexpr unsigned char ZOOM_FIRST_CODE = '-'; // 45: "-", ".", "/", "0" to "9"
 constexpr unsigned char ZOOM_LAST_CODE = '9';  // 57
@@ -59,12 +63,27 @@ void change_cursor_shape(std::uint16_t shape)
 // then stays hidden).
 bool finish_move()
 {
+    flow.last_turn_passed = false;
     count_discs();
     draw_panel();
     if (game_is_over() != 0) {
         return true;
     }
     show_cursor();
+    return false;
+}
+
+// A side without a move passes. When the other side has just passed too,
+// neither can move again, so the game ends there as it does on a full
+// board; the cursor is hidden for the face of the end.
+bool pass_turn()
+{
+    show_pass();
+    if (flow.last_turn_passed) {
+        hide_cursor();
+        return true;
+    }
+    flow.last_turn_passed = true;
     return false;
 }
 
@@ -100,22 +119,13 @@ void reset_game()
 {
     flow.phase = Phase::Intro;
     flow.awaiting_input = false;
-    mouse.mouse_busy = 0;
-    mouse.CursorShape = CURSOR_ARROW;
-    mouse.PendingButton = BUTTON_NONE;
-    panel.panel_target = platform::screen_memory();
-    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
-    panel.new_game_pressed = 0;
-    panel.quit_pressed = 0;
-    panel.level_down_pressed = 0;
-    panel.level_up_pressed = 0;
-    mouse.click_flag = 0;
+    flow.last_turn_passed = false;
     flow.light_offset = 0;
-    mouse.saved_valid = 0;
-    mouse.cursor_shown = 0;
+    reset_cursor();
+    reset_panel_buttons();
+    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
     set_game_video_mode();
-    rules.board = StartingBoard;
-    count_discs();
+    set_up_starting_board();
 }
 
 void fly_in()
@@ -163,8 +173,7 @@ bool human_turn()
 {
     flow.phase = Phase::Human;
     if (!human_has_move()) {
-        show_pass();
-        return false;
+        return pass_turn();
     }
     mouse.click_flag = 0; // a click made before this turn is dropped
     for (;;) {
@@ -196,8 +205,7 @@ bool computer_turn()
     choose_computer_move();
     wait_ticks(THINK_MIN_TICKS);
     if (rules.move_column == -1) {
-        show_pass();
-        return false;
+        return pass_turn();
     }
     flow.phase = Phase::Computer;
     hide_cursor();

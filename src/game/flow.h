@@ -21,14 +21,18 @@ struct GameFlow {
     std::int16_t light_offset = 0;
     Phase phase = Phase::Title;
     bool awaiting_input = false; // inside the human's click wait or the end wait
+    bool last_turn_passed = false; // the other side passed on its last turn
 };
 extern GameFlow flow;
+// Puts the record back as a fresh process has it.
+void reset_flow();
 
 [[noreturn]] void run_game();
 void reset_game();
 void fly_in();
 void apply_zoom_option();
-// The two turns return true when the move they played ended the game.
+// The two turns return true when the game is over after them: the move
+// played ended it, or this side passed right after the other side did.
 bool human_turn();
 bool computer_turn();
 void show_pass();

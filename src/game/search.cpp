@@ -16,6 +16,11 @@ namespace kalonde {
 
 ComputerPlayer search;
 
+void reset_search()
+{
+    search = ComputerPlayer{};
+}
+
 namespace {
 
 constexpr unsigned HAS_EMPTY = 1;

@@ -56,6 +56,8 @@ struct ComputerPlayer {
     std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
 };
 extern ComputerPlayer search;
+// Puts the record back as a fresh process has it.
+void reset_search();
 
 // What one search found: the root's recorded move (column -1: none) with the
 // discs it turns, the root's value and the node searches entered, the root

@@ -9,6 +9,8 @@
 // and poll(). Every service is called from the main thread only.
 #pragma once
 
+#include "shared_constants.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +19,10 @@ namespace platform {
 
 // ---- Screen memory and video modes --------------------------------------
 
-inline constexpr int SCREEN_WIDTH = 320;
-inline constexpr int SCREEN_HEIGHT = 200;
-inline constexpr std::size_t SCREEN_BYTES = 64000;
-inline constexpr std::size_t PALETTE_BYTES = 768;
+using kalonde::PALETTE_BYTES;
+using kalonde::SCREEN_BYTES;
+using kalonde::SCREEN_HEIGHT;
+using kalonde::SCREEN_WIDTH;
 
 // The 64,000 bytes of the 320 x 200 picture, one palette index per pixel,
 // row-major. Always valid; what it shows depends on the current mode.
@@ -51,6 +53,10 @@ using MouseCallback = void (*)(std::uint16_t events, std::uint16_t x, std::uint1
 
 // False when no mouse driver (no window system or pointing device) exists.
 bool mouse_reset();
+// Why the last mouse_reset() found no driver, as plain text for the user
+// (for example which variables that name a display are unset); "" when it
+// found one or cannot tell.
+const char* mouse_missing_cause();
 void mouse_hide_driver_cursor();
 void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max);
 void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max);
@@ -72,13 +78,16 @@ void set_tick_vector(TickHandler handler);
 // ---- Waiting ----------------------------------------------------------------
 
 // A polling point of a wait loop: presents a changed screen, then sleeps
-// until at least one tick or input event is due and delivers everything due
-// (ticks first, in time order, then input). Never busy-waits.
+// until at least one tick or input event is due and delivers what is due:
+// ticks first, in time order, then input in the order it came, up to and
+// including the first press. Input after a press waits for the next polling
+// point (which then does not sleep), so the program sees every press with
+// the pointer where it was pressed. Never busy-waits.
 void idle();
 
 // A cheap polling point for long computations: usually only a counter
-// increment; now and then it looks at the clock and delivers what is due
-// (and presents a changed screen) without sleeping.
+// increment; now and then it looks at the clock, delivers what is due by
+// the same rule as idle() and presents a changed screen, without sleeping.
 void poll();
 
 // A polling point for the main thread while other threads work for it: like
@@ -111,6 +120,9 @@ bool file_read(int handle, std::size_t count, void* destination, std::size_t& by
 bool file_seek_end(int handle, std::uint32_t& position);
 bool file_seek_start(int handle);
 bool file_close(int handle);
+// The current folder as an absolute path, for messages about files; ""
+// when it cannot be told.
+const char* current_folder();
 
 // ---- Text output and termination -------------------------------------------
 
@@ -119,6 +131,11 @@ enum class TextStream { Output, Error };
 // Prints code page 437 text ended by '$' (the '$' is not shown). Line feeds
 // and carriage returns act as on a DOS screen.
 void print_text(const char* text, TextStream stream = TextStream::Output);
+
+// Writes one line of plain UTF-8 text, a newline added, to standard error,
+// starting a new line first if the output stands mid-line: what went wrong
+// and what to do, for the user, beside the program's own messages.
+void print_problem(const char* line);
 
 // Thrown by terminate(); main() catches it and returns the code. Tests and
 // tools catch it to see how the program ended.

@@ -4,19 +4,20 @@
 #pragma once
 
 #include "render/shade_table.h"
+#include "shared_constants.h"
 
 #include <cstdint>
 
 namespace kalonde::fill {
 
-inline constexpr int TARGET_WIDTH = 320;
-inline constexpr int TARGET_HEIGHT = 200;
+inline constexpr int TARGET_WIDTH = SCREEN_WIDTH;
+inline constexpr int TARGET_HEIGHT = SCREEN_HEIGHT;
 inline constexpr int EDGE_LIMIT = 32768;       // corners of an edge must lie closer than this
 inline constexpr std::int16_t NO_LEFT = 32767;  // span ends before any point is entered
 inline constexpr std::int16_t NO_RIGHT = -32768;
 inline constexpr std::uint8_t DITHER_STEP = 27;
 inline constexpr int LAST_LEVEL = SHADE_LEVELS - 1;
-inline constexpr std::int16_t LAST_LEVEL_SHADE = LAST_LEVEL * 256;
+inline constexpr std::int16_t LAST_LEVEL_SHADE = LAST_LEVEL << SHADE_FRACTION_BITS;
 
 struct Clip {
     int left, right, top, bottom;
@@ -146,11 +147,11 @@ inline std::uint8_t shaded_colour(const std::uint8_t* table, std::uint16_t s, st
     unsigned sum = unsigned{accumulator} + (s & 0xFFu);
     accumulator = static_cast<std::uint8_t>(sum);
     if constexpr (Clamped) {
-        int level = (static_cast<std::int16_t>(s) >> 8) + static_cast<int>(sum >> 8);
+        int level = (static_cast<std::int16_t>(s) >> SHADE_FRACTION_BITS) + static_cast<int>(sum >> 8);
         level = level < 0 ? 0 : (level > LAST_LEVEL ? LAST_LEVEL : level);
         return table[(level << 8) | colour];
     } else {
-        unsigned level = (s >> 8) + (sum >> 8);
+        unsigned level = (s >> SHADE_FRACTION_BITS) + (sum >> 8);
         return table[(level << 8) | colour];
     }
 }

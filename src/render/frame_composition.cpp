@@ -17,6 +17,11 @@ namespace kalonde {
 
 FrameComposition composition;
 
+void reset_composition()
+{
+    composition = FrameComposition{};
+}
+
 namespace {
 
 constexpr int SQUARES_PER_SIDE = 10;
@@ -28,10 +33,8 @@ constexpr std::int16_t DISC_START_X = -450;
 constexpr std::int16_t DISC_Y = -50;
 constexpr std::int16_t DISC_START_Z = 450;
 constexpr std::int16_t DISC_SPACING = 100;
-constexpr int LAST_PIXEL_X = 319;
-constexpr int LAST_PIXEL_Y = 199;
-constexpr int PIXEL_SHIFT = 8;   // 24.8 screen positions
-constexpr int INTEGER_SHIFT = 16; // 16.16 depths
+constexpr int LAST_PIXEL_X = SCREEN_WIDTH - 1;
+constexpr int LAST_PIXEL_Y = SCREEN_HEIGHT - 1;
 
 // Pixel positions of the corners, or false when one has no projection.
 template <int Corners>
@@ -42,8 +45,8 @@ bool corner_pixels(const std::uint16_t* index, std::int16_t* x, std::int16_t* y)
         if (s.x == INVALID_VERTEX) {
             return false;
         }
-        x[k] = static_cast<std::int16_t>(s.x >> PIXEL_SHIFT);
-        y[k] = static_cast<std::int16_t>(s.y >> PIXEL_SHIFT);
+        x[k] = static_cast<std::int16_t>(s.x >> SCREEN_FRACTION_BITS);
+        y[k] = static_cast<std::int16_t>(s.y >> SCREEN_FRACTION_BITS);
     }
     return true;
 }
@@ -117,13 +120,6 @@ void draw_frame_pieces()
     }
 }
 
-void draw_panel_into_frame()
-{
-    panel.panel_target = composition.frame_buffer;
-    draw_panel();
-    panel.panel_target = platform::screen_memory();
-}
-
 } // namespace
 
 void draw_frame()
@@ -136,7 +132,7 @@ void draw_frame()
     draw_squares();
     draw_frame_pieces();
     draw_discs();
-    draw_panel_into_frame();
+    draw_panel_into(composition.frame_buffer);
     present_frame();
 }
 
@@ -168,7 +164,7 @@ void draw_board_face(const QuadFace& face)
     for (int k = 0; k < 4; ++k) {
         p.u[k] = u[k];
         p.v[k] = v[k];
-        p.depth[k] = static_cast<std::uint16_t>(view.view_vertices[index[k]].z >> INTEGER_SHIFT);
+        p.depth[k] = static_cast<std::uint16_t>(view.view_vertices[index[k]].z >> VIEW_FRACTION_BITS);
     }
     for (int k : {1, 2, 3, 0}) {
         p.shade[k] = light_corner(index, 4, k);

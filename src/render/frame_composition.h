@@ -10,7 +10,7 @@
 
 namespace kalonde {
 
-inline constexpr std::size_t FRAME_BYTES = 64000;
+inline constexpr std::size_t FRAME_BYTES = SCREEN_BYTES; // the same layout as the screen
 inline constexpr std::size_t BOARD_TEXTURE_BYTES = 51200;
 inline constexpr std::size_t FRAME_TEXTURE_BYTES = 25600;
 
@@ -36,6 +36,8 @@ struct FrameComposition {
     std::uint32_t faces_drawn = 0; // board faces passed to the filler in the last frame
 };
 extern FrameComposition composition;
+// Puts the record back as a fresh process has it.
+void reset_composition();
 
 void draw_frame();
 void clear_frame_buffer();

@@ -8,6 +8,11 @@ namespace kalonde {
 
 SceneGeometry geometry;
 
+void reset_geometry()
+{
+    geometry = SceneGeometry{};
+}
+
 namespace {
 
 constexpr std::int16_t SQUARE_SIZE = 100;

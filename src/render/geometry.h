@@ -32,6 +32,8 @@ struct SceneGeometry {
     TriangleFace disc_triangles[DISC_TRIANGLE_COUNT]{}; // "resource/kal6.dat"
 };
 extern SceneGeometry geometry;
+// Puts the record back as a fresh process has it.
+void reset_geometry();
 
 void build_board_vertices();
 void build_frame_ring(std::int16_t y);

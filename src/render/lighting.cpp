@@ -8,11 +8,16 @@ namespace kalonde {
 
 Lighting lighting;
 
+void reset_lighting()
+{
+    lighting = Lighting{};
+}
+
 namespace {
 
 constexpr std::uint32_t SQRT_START = 900;
 constexpr int SQRT_STEPS = 10;
-constexpr int FRACTION_BITS = 16;
+constexpr int FRACTION_BITS = VIEW_FRACTION_BITS;
 constexpr int DIFFUSE_SHIFT = 19; // (1.0/2)^2 = 2^30 becomes 2048
 
 struct Vector {

@@ -6,9 +6,14 @@ namespace kalonde {
 
 ViewState view;
 
+void reset_view()
+{
+    view = ViewState{};
+}
+
 namespace {
 
-constexpr int FRACTION_BITS = 16;
+constexpr int FRACTION_BITS = VIEW_FRACTION_BITS;
 constexpr std::int64_t SCREEN_ONE = 256;                   // 1 pixel in 24.8
 constexpr std::int64_t SCREEN_LIMIT = 32768 * SCREEN_ONE;  // 32768 pixels off centre
 constexpr std::int32_t SCREEN_CENTRE_X = CENTRE_X * 256;

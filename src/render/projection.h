@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/geometry.h"
+#include "shared_constants.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ inline constexpr std::int32_t X_SCALE = 307;
 inline constexpr std::int32_t Y_SCALE = 256;
 inline constexpr std::int32_t CENTRE_X = 160;
 inline constexpr std::int32_t CENTRE_Y = 100;
-inline constexpr std::int32_t NEAR_LIMIT = 20 * 65536;
+inline constexpr std::int32_t NEAR_LIMIT = 20 * VIEW_ONE;
 inline constexpr std::int32_t INVALID_VERTEX = 1000000000;
 inline constexpr int ANGLE_TABLE_SIZE = 360;
 
@@ -27,7 +28,7 @@ struct ViewState {
     std::int32_t cos_table[ANGLE_TABLE_SIZE]{}; // "resource/kal4.dat", first half
     std::int32_t sin_table[ANGLE_TABLE_SIZE]{}; // second half
     std::int16_t angle_z = 0, angle_y = 0, angle_x = 0;
-    std::int32_t camera_x = 0, camera_y = 0, camera_z = -1400 * 65536;
+    std::int32_t camera_x = 0, camera_y = 0, camera_z = -1400 * VIEW_ONE;
     std::int32_t current_cos = 0, current_sin = 0;
     std::int16_t disc_offset[3]{};
     ViewVertex view_vertices[BOARD_VERTEX_COUNT]{};
@@ -35,6 +36,8 @@ struct ViewState {
     ScreenVertex projected_board[BOARD_VERTEX_COUNT]{};
 };
 extern ViewState view;
+// Puts the record back as a fresh process has it.
+void reset_view();
 static_assert(sizeof(view.cos_table) + sizeof(view.sin_table) == 2880);
 
 std::int32_t lookup_cos(int angle);

@@ -9,6 +9,11 @@ namespace kalonde {
 
 ShadedFiller shaded_filler;
 
+void reset_shaded_filler()
+{
+    shaded_filler = ShadedFiller{};
+}
+
 namespace shaded {
 
 namespace {

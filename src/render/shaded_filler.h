@@ -2,6 +2,7 @@
 #pragma once
 
 #include "render/shade_table.h"
+#include "shared_constants.h"
 
 #include <cstdint>
 
@@ -14,7 +15,7 @@ struct ShadedPolygon {
     std::int16_t x[MAX_POLYGON_CORNERS]{};
     std::int16_t y[MAX_POLYGON_CORNERS]{};
     std::int16_t shade[MAX_POLYGON_CORNERS]{};
-    std::uint8_t* target = nullptr; // 320 x 200 bytes
+    std::uint8_t* target = nullptr; // SCREEN_WIDTH x SCREEN_HEIGHT bytes
     std::uint8_t colour = 0;
 };
 
@@ -26,11 +27,13 @@ struct ShadedSpan {
 struct ShadedFiller {
     ShadedPolygon request;
     ShadeTable shade_table{};
-    ShadedSpan span_table[200]{};
+    ShadedSpan span_table[SCREEN_HEIGHT]{};
     std::uint8_t dither_phase = 0;
-    std::int16_t clip_left = 0, clip_right = 319, clip_top = 0, clip_bottom = 199;
+    std::int16_t clip_left = 0, clip_right = SCREEN_WIDTH - 1, clip_top = 0, clip_bottom = SCREEN_HEIGHT - 1;
 };
 extern ShadedFiller shaded_filler;
+// Puts the record back as a fresh process has it.
+void reset_shaded_filler();
 
 namespace shaded {
 void build_shade_table();

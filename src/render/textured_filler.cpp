@@ -12,10 +12,15 @@ namespace kalonde {
 
 TexturedFiller textured_filler;
 
+void reset_textured_filler()
+{
+    textured_filler = TexturedFiller{};
+}
+
 namespace {
 
 constexpr int TEXEL_SHIFT = 24; // 8.24 texture coordinates
-constexpr int DEPTH_SHIFT = 16; // 16.16 depths
+constexpr int DEPTH_SHIFT = VIEW_FRACTION_BITS; // 16.16 depths
 constexpr int PAGE_SHIFT = 8;   // 256 texels per texture row
 
 bool fits_32(std::int64_t value)

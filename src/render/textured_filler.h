@@ -3,6 +3,7 @@
 
 #include "render/shade_table.h"
 #include "render/shaded_filler.h"
+#include "shared_constants.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ struct TexturedPolygon {
     std::uint16_t u[MAX_POLYGON_CORNERS]{};
     std::uint16_t v[MAX_POLYGON_CORNERS]{};
     std::int16_t shade[MAX_POLYGON_CORNERS]{};
-    std::uint8_t* target = nullptr;        // 320 x 200 bytes
+    std::uint8_t* target = nullptr;        // SCREEN_WIDTH x SCREEN_HEIGHT bytes
     const std::uint8_t* texture = nullptr; // a whole page of 256 x 256 texels
 };
 
@@ -41,11 +42,13 @@ PerspectiveFit fit_perspective_step(std::int32_t b, std::uint32_t n, std::uint32
 struct TexturedFiller {
     TexturedPolygon request;
     ShadeTable shade_table{};
-    TexturedSpan span_table[200]{};
+    TexturedSpan span_table[SCREEN_HEIGHT]{};
     std::uint8_t dither_phase = 0;
-    std::int16_t clip_left = 0, clip_right = 319, clip_top = 0, clip_bottom = 199;
+    std::int16_t clip_left = 0, clip_right = SCREEN_WIDTH - 1, clip_top = 0, clip_bottom = SCREEN_HEIGHT - 1;
 };
 extern TexturedFiller textured_filler;
+// Puts the record back as a fresh process has it.
+void reset_textured_filler();
 
 namespace textured {
 void build_shade_table();

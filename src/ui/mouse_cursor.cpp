@@ -10,6 +10,20 @@ namespace kalonde {
 
 MouseState mouse;
 
+void reset_mouse()
+{
+    mouse = MouseState{};
+}
+
+void reset_cursor()
+{
+    mouse.CursorShape = CURSOR_ARROW;
+    mouse.PendingButton = BUTTON_NONE;
+    mouse.click_flag = 0;
+    mouse.saved_valid = 0;
+    mouse.cursor_shown = 0;
+}
+
 namespace {
 
 constexpr int SCREEN_W = platform::SCREEN_WIDTH;
@@ -28,8 +42,8 @@ const CursorImage& selected_image()
     return CursorImages[shape <= CURSOR_SMILE ? shape : std::uint16_t{CURSOR_FROWN}];
 }
 
-// Everything of an event after the busy test: take the position, register a
-// press while the cursor is shown, and move the cursor.
+// Takes the position, registers a press while the cursor is shown, and moves
+// the cursor.
 void take_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
 {
     mouse.mouse_x = static_cast<std::uint16_t>(x >> 1);
@@ -47,11 +61,10 @@ void take_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
 
 } // namespace
 
+// The call-back runs only at the main line's polling points, never while
+// the cursor is being hidden or shown, so it needs no guard against them.
 void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y)
 {
-    if (mouse.mouse_busy != 0) {
-        return;
-    }
     take_event(events, x, y);
 }
 
@@ -119,15 +132,12 @@ void restore_cursor_background()
 
 void hide_cursor()
 {
-    mouse.mouse_busy = 1;
     mouse.cursor_shown = 0;
     restore_cursor_background();
-    mouse.mouse_busy = 0;
 }
 
 void show_cursor()
 {
-    mouse.mouse_busy = 1;
     mouse.cursor_shown = 1;
     // The saved block belongs to a screen redrawn since: drop it.
     mouse.saved_valid = 0;
@@ -136,7 +146,6 @@ void show_cursor()
     std::uint16_t buttons = 0;
     platform::mouse_get_position(x, y, buttons);
     take_event(0, x, y);
-    mouse.mouse_busy = 0;
 }
 
 } // namespace kalonde

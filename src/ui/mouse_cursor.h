@@ -20,7 +20,6 @@ struct MouseState {
     std::uint16_t mouse_x = 0;
     std::uint16_t mouse_y = 0;
     std::uint16_t cursor_shown = 0;
-    std::uint16_t mouse_busy = 0;
     std::uint16_t click_flag = 0;
     std::uint16_t PendingButton = BUTTON_NONE;
     std::uint16_t CursorShape = CURSOR_ARROW;
@@ -30,6 +29,11 @@ struct MouseState {
     std::uint8_t saved_pixels[CURSOR_HEIGHT][CURSOR_WIDTH]{};
 };
 extern MouseState mouse;
+// Puts the record back as a fresh process has it.
+void reset_mouse();
+// At every new game: the arrow, no button pending, no click, the cursor
+// hidden with nothing saved under it. The position is kept.
+void reset_cursor();
 
 void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
 void hit_test_buttons();

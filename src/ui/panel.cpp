@@ -12,6 +12,20 @@ namespace kalonde {
 
 ControlPanel panel;
 
+void reset_panel()
+{
+    panel = ControlPanel{};
+}
+
+void reset_panel_buttons()
+{
+    panel.panel_target = platform::screen_memory();
+    panel.new_game_pressed = 0;
+    panel.quit_pressed = 0;
+    panel.level_down_pressed = 0;
+    panel.level_up_pressed = 0;
+}
+
 namespace {
 
 constexpr int TARGET_WIDTH = platform::SCREEN_WIDTH;
@@ -25,10 +39,6 @@ constexpr int LEVEL_FRAME_X = 210;
 constexpr int CAPTION_Y = 10;
 constexpr int SCORE_CAPTION_X = 121;
 constexpr int LEVEL_CAPTION_X = 239;
-
-constexpr int TROUGH_X = 87;
-constexpr int TROUGH_Y = 3;
-constexpr int TROUGH_SEGMENTS = 27;
 
 constexpr int COLON_X = 132;
 constexpr int COLON_Y = 19;
@@ -131,6 +141,13 @@ void draw_panel()
     draw_number(rules.human_count, HUMAN_COUNT_X, NUMBER_Y);
     draw_number(rules.computer_count, COMPUTER_COUNT_X, NUMBER_Y);
     draw_panel_sprite(SPRITE_DIGIT[search.SearchLevel], LEVEL_DIGIT_X, NUMBER_Y);
+}
+
+void draw_panel_into(std::uint8_t* buffer)
+{
+    panel.panel_target = buffer;
+    draw_panel();
+    panel.panel_target = platform::screen_memory();
 }
 
 void handle_level_buttons()

@@ -37,6 +37,15 @@ inline constexpr int LEVEL_BUTTON_Y = 18;
 inline constexpr int LEVEL_BUTTON_WIDTH = 21;
 inline constexpr int LEVEL_BUTTON_HEIGHT = 11;
 
+// The trough of the progress bar: a row of segments along the panel's top,
+// which the bar fills while the computer thinks.
+inline constexpr int TROUGH_X = 87;
+inline constexpr int TROUGH_Y = 3;
+inline constexpr int TROUGH_SEGMENTS = 27;
+inline constexpr int TROUGH_SEGMENT_WIDTH = 8;
+inline constexpr int TROUGH_HEIGHT = 3;
+inline constexpr int TROUGH_LENGTH = TROUGH_SEGMENTS * TROUGH_SEGMENT_WIDTH;
+
 struct ControlPanel {
     std::int8_t panel_brightness = 0;
     std::uint8_t* panel_target = nullptr; // the screen, or the FrameBuffer during a frame
@@ -46,10 +55,18 @@ struct ControlPanel {
     std::uint16_t level_up_pressed = 0;
 };
 extern ControlPanel panel;
+// Puts the record back as a fresh process has it.
+void reset_panel();
+// At every new game: drawn onto the screen, no button pressed. The
+// brightness is kept.
+void reset_panel_buttons();
 
 void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
 void draw_number(std::uint16_t value, int x, int y);
 void draw_panel();
+// Draws the panel into another 320 x 200 buffer (a frame being composed),
+// then points it back at the screen.
+void draw_panel_into(std::uint8_t* buffer);
 void handle_level_buttons();
 
 } // namespace kalonde

@@ -411,7 +411,7 @@ constexpr auto LEVEL_DOWN = shades<21, 11>(LEVEL_DOWN_ROWS);
 constexpr auto LEVEL_DOWN_PRESSED = shades<21, 11>(LEVEL_DOWN_PRESSED_ROWS);
 constexpr auto LEVEL_UP = shades<21, 11>(LEVEL_UP_ROWS);
 constexpr auto LEVEL_UP_PRESSED = shades<21, 11>(LEVEL_UP_PRESSED_ROWS);
-constexpr auto TROUGH = striped<8, 3>(TROUGH_ROW_CODES);
+constexpr auto TROUGH = striped<TROUGH_SEGMENT_WIDTH, TROUGH_HEIGHT>(TROUGH_ROW_CODES);
 constexpr auto COLON = shades<3, 8>(COLON_ROWS);
 constexpr pixel_grid::Pixels<9, 12> DIGITS[10] = {
     shades<9, 12>(DIGIT_0_ROWS), shades<9, 12>(DIGIT_1_ROWS), shades<9, 12>(DIGIT_2_ROWS),

@@ -10,10 +10,15 @@ namespace kalonde {
 
 BoardPicking picking;
 
+void reset_picking()
+{
+    picking = BoardPicking{};
+}
+
 namespace {
 
 constexpr int LAST_LINE = GRID_SIZE - 1; // the near edge row and the right edge column
-constexpr int FRACTION_BITS = 8;         // 24.8 screen values, 8.8 slopes
+constexpr int FRACTION_BITS = SCREEN_FRACTION_BITS; // 24.8 screen values, 8.8 slopes
 constexpr std::int32_t ONE = 1 << FRACTION_BITS;
 
 std::int16_t as16(std::int32_t value)

@@ -13,6 +13,8 @@ struct BoardPicking {
     std::int16_t picked_row = 0;
 };
 extern BoardPicking picking;
+// Puts the record back as a fresh process has it.
+void reset_picking();
 
 enum class LineSide { Left, On, Right };
 

@@ -2,6 +2,7 @@
 // scratch folder to run in, and a set of small data files made here.
 #pragma once
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frame/title.h"
@@ -129,15 +130,7 @@ protected:
     void SetUp() override
     {
         platform::headless::reset_machine();
-        kalonde::timer = {};
-        kalonde::startup = {};
-        kalonde::title = {};
-        kalonde::mouse = {};
-        kalonde::flow = {};
-        kalonde::view = {};
-        kalonde::geometry = {};
-        std::memset(kalonde::composition.BoardTexture, 0, sizeof(kalonde::composition.BoardTexture));
-        std::memset(kalonde::composition.FrameTexture, 0, sizeof(kalonde::composition.FrameTexture));
+        kalonde::reset_program_state();
     }
 
     void TearDown() override { platform::headless::reset_machine(); }

@@ -75,6 +75,8 @@ TEST_F(FrameTest, WithoutAMouseDriverNothingIsTouched)
     hl::set_mouse_driver_present(false);
     EXPECT_EQ(run_start_up(), 28);
     EXPECT_EQ(hl::printed_error(), MOUSE_MESSAGE);
+    // Then the cause, as the machine tells it.
+    EXPECT_EQ(hl::printed_problems(), "kalonde: the headless machine was set up without a mouse driver\n");
     EXPECT_EQ(hl::printed_output(), "");
     expect_installations_undone();
     EXPECT_EQ(hl::graphics_mode_sets(), 0u);
@@ -124,6 +126,48 @@ TEST_F(FrameTest, AMissingFileStopsLoadingThereWithTheDataFileError)
             Bytes expected = file < missing ? *contents[file] : Bytes(contents[file]->size(), 0);
             EXPECT_EQ(loaded(file), expected) << "buffer of " << order[file];
         }
+    }
+}
+
+// After the message, one line names the folder looked in, the file at
+// fault and what is wrong with it, and how to make the files.
+TEST_F(FrameTest, TheDataFileErrorIsFollowedByItsCauseAndRemedy)
+{
+    struct Case {
+        const char* file;
+        const char* fault;
+        void (*spoil)(const DataFiles&);
+    } cases[] = {
+        {"kal4.dat", "is missing or cannot be opened", [](const DataFiles&) {
+             std::filesystem::remove("resource/kal4.dat");
+         }},
+        {"kal6.dat", "is damaged", [](const DataFiles& files) {
+             Bytes triangles = files.disc_triangles;
+             put16(triangles, 4, 33); // a corner outside the disc model
+             test_support::write_file("resource/kal6.dat", triangles);
+         }},
+        {"kal8.dat", "is damaged", [](const DataFiles&) {
+             test_support::write_file("resource/kal8.dat", Bytes(10, 0)); // too short for a picture
+         }},
+        // A folder opens but cannot be read (last: the data files are not written over it).
+        {"kal1.dat", "cannot be read", [](const DataFiles&) {
+             std::filesystem::remove("resource/kal1.dat");
+             std::filesystem::create_directory("resource/kal1.dat");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SetUp();
+        files_.write_all();
+        c.spoil(files_);
+        const std::string folder = std::filesystem::current_path().string() + "/resource";
+        EXPECT_EQ(run_start_up(), 28);
+        EXPECT_EQ(hl::printed_error(), DATA_FILE_MESSAGE);
+        EXPECT_EQ(hl::printed_problems(), "kalonde: looked for the data files in " + folder + ", where " + c.file +
+                                              " " + c.fault +
+                                              "; make them with kalonde-resources, or start the game through ./play "
+                                              "or the installed launcher\n");
+        expect_installations_undone();
     }
 }
 

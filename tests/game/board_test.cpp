@@ -2,6 +2,7 @@
 // animation order, and the end test.
 #include "game_fixture.h"
 
+#include "game/move_animation.h"
 #include "platform/headless/headless.h"
 
 #include <vector>

@@ -306,10 +306,106 @@ TEST_F(FlowTest, HumanTurnComputerTurnAndBackToTheHuman)
     EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
 }
 
-TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
+// The pointer moving on right after a press, within the same tick, does not
+// change what the press picked: the square or the level arrow under it.
+TEST_F(FlowTest, APressActsWherePressedThoughThePointerMovedOnAtOnce)
 {
-    // Neither side can move, empty squares remain and both have discs: the
-    // game is not over, and the two turns keep passing.
+    const auto move_to = [](int x, int y) {
+        platform::headless::push_mouse_event(platform::MOUSE_MOVED, static_cast<std::uint16_t>(2 * x),
+                                             static_cast<std::uint16_t>(y));
+    };
+    int step = 0;
+    const Ended ended = play([&](bool) {
+        if (step == 0 && waiting_for(Phase::Human)) {
+            press_at(281, 23); // level up, then away to the level-down arrow
+            move_to(233, 23);
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Human)) {
+            EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL + 1);
+            // Row 3, column 5, then on to the other legal opening at row 6, column 4.
+            press_square(3, 5);
+            const auto [x, y] = square_centre(6, 4);
+            move_to(x, y);
+            ++step;
+        } else if (step == 2 && flow.phase == Phase::Thinking) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(rules.board[35], H);
+    EXPECT_EQ(rules.board[64], Empty);
+}
+
+// The human's move leaves a board on which neither side can move: the
+// computer passes, then the human, each with the pass picture, and the game
+// ends there with the face by the counts and the wait for a panel button.
+TEST_F(FlowTest, ABlockedBoardEndsTheGameAfterBothSidesPass)
+{
+    struct Case {
+        const char* name;
+        Board board;
+        std::uint16_t face;
+    } cases[] = {
+        // The human takes (0, 1) by playing (0, 2): 3 discs to 1, then 3 to 4.
+        {"ahead", board_with({{0, 0, H}, {0, 1, C}, {9, 9, C}}), CURSOR_SMILE},
+        {"behind", board_with({{0, 0, H}, {0, 1, C}, {9, 9, C}, {9, 8, C}, {9, 7, C}, {8, 9, C}}), CURSOR_FROWN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool placed = false;
+        int step = 0;
+        std::vector<std::pair<Phase, std::uint64_t>> phases;
+        bool pass_picture = true;
+        bool face_shown = false;
+        Board final_board{};
+        const Ended ended = play([&](bool blocking) {
+            if (!placed && flow.phase == Phase::Intro) {
+                rules.board = c.board;
+                placed = true;
+            }
+            // The phases as the waits see them, with the tick each began at.
+            if (blocking && (phases.empty() || phases.back().first != flow.phase)) {
+                phases.emplace_back(flow.phase, platform::headless::ticks_delivered());
+            }
+            if (blocking && flow.phase == Phase::Pass) {
+                pass_picture = pass_picture && cursor_shows(CURSOR_PASS);
+            }
+            if (step == 0 && waiting_for(Phase::Human)) {
+                press_square(0, 2);
+                ++step;
+            } else if (step == 1 && waiting_for(Phase::Over)) {
+                face_shown = mouse.CursorShape == c.face && cursor_shows(c.face);
+                final_board = rules.board;
+                press_at(54, 33); // quit
+                ++step;
+            }
+        });
+        ASSERT_EQ(ended, Ended::Terminated);
+        EXPECT_EQ(step, 2);
+        EXPECT_TRUE(pass_picture);
+        EXPECT_TRUE(face_shown);
+        EXPECT_EQ(final_board[2], H);
+        EXPECT_EQ(final_board[1], H);
+        EXPECT_EQ(game_is_over(), 0); // not full, and both sides have discs
+        // The computer's 12 ticks of thinking, then the two pass pictures of
+        // 25 ticks each, one right after the other.
+        const Phase expected[] = {Phase::Intro, Phase::Human, Phase::Thinking, Phase::Pass, Phase::Over};
+        ASSERT_EQ(phases.size(), std::size(expected));
+        for (std::size_t i = 0; i < phases.size(); ++i) {
+            EXPECT_EQ(phases[i].first, expected[i]) << "phase " << i;
+        }
+        EXPECT_EQ(phases[3].second - phases[2].second, THINK_MIN_TICKS);
+        EXPECT_EQ(phases[4].second - phases[3].second, 2 * PASS_TICKS);
+        EXPECT_EQ(exit_code, EXIT_CODE);
+    }
+}
+
+// A button pressed while the pass picture shows is acted on once it is over:
+// here the human passes on a blocked board, the computer passes and the
+// end-of-game wait takes the pending new game at once.
+TEST_F(FlowTest, NewGamePressedDuringAPassPictureActsAfterIt)
+{
     bool placed = false;
     std::vector<std::pair<Phase, std::uint64_t>> phases;
     bool pass_picture = true;
@@ -320,7 +416,6 @@ TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
             rules.board = board_with({{0, 0, H}, {9, 9, C}});
             placed = true;
         }
-        // The phases as the waits see them, with the tick each began at.
         if (blocking && (phases.empty() || phases.back().first != flow.phase)) {
             phases.emplace_back(flow.phase, platform::headless::ticks_delivered());
         }
@@ -337,9 +432,7 @@ TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
         }
     });
     ASSERT_EQ(ended, Ended::Restarted);
-    // The human's turn waits only for the pressed look of new game, which the
-    // next search of the human's moves acts on.
-    const Phase expected[] = {Phase::Intro, Phase::Pass, Phase::Thinking, Phase::Pass, Phase::Human};
+    const Phase expected[] = {Phase::Intro, Phase::Pass, Phase::Thinking, Phase::Pass, Phase::Over};
     const std::uint64_t lasts[] = {INTRO_FRAMES, PASS_TICKS, THINK_MIN_TICKS, PASS_TICKS};
     ASSERT_EQ(phases.size(), std::size(expected));
     for (std::size_t i = 0; i < phases.size(); ++i) {
@@ -350,7 +443,7 @@ TEST_F(FlowTest, BothSidesPassUntilAButtonIsPressed)
     }
     EXPECT_TRUE(pass_picture);
     EXPECT_TRUE(arrow_otherwise);
-    // Acted on in the human's search: pressed for three ticks, cursor hidden.
+    // Pressed for three ticks, cursor hidden.
     EXPECT_TRUE(look.seen);
     EXPECT_TRUE(look.cursor_hidden);
     EXPECT_TRUE(look.corner_pressed);

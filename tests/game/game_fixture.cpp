@@ -1,5 +1,6 @@
 #include "game_fixture.h"
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
 #include "render/geometry.h"
@@ -99,11 +100,6 @@ Board random_position(unsigned seed, int plies)
 
 void prepare_scene()
 {
-    static bool prepared = false;
-    if (prepared) {
-        return;
-    }
-    prepared = true;
     ASSERT_EQ(chdir(test_support::run_dir()), 0);
     load_data_files();
     textured::build_shade_table();
@@ -115,14 +111,8 @@ void prepare_scene()
 void GameTest::SetUp()
 {
     platform::headless::reset_machine();
-    rules = Rules{};
-    search = ComputerPlayer{};
-    flow = GameFlow{};
-    mouse = MouseState{};
-    panel = ControlPanel{};
-    panel.panel_target = platform::screen_memory();
-    timer.TickCount = 0;
-    timer.TieBreakCounter = 0;
+    reset_program_state();
+    reset_panel_buttons();
     // The waits of the move animation and the button dispatch need the tick.
     install_tick_timer();
 }

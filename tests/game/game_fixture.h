@@ -33,7 +33,7 @@ kalonde::Board random_position(unsigned seed, int plies);
 int count_legal_moves(kalonde::Side side);
 
 // Loads the data files and builds the tables and geometry, as start-up does,
-// so that frames can be drawn (once per test program).
+// so that frames can be drawn.
 void prepare_scene();
 
 class GameTest : public ::testing::Test {

@@ -119,6 +119,38 @@ TEST_F(Headless, IdleJumpsToScriptedEventsInTimeOrder)
     EXPECT_EQ(buttons, 1);
 }
 
+// A polling point hands out due events up to and including the first press;
+// the next polling point takes the rest at once, without moving the clock.
+TEST_F(Headless, EachPollingPointEndsWithItsFirstPress)
+{
+    mouse_install_callback(MOUSE_MOVED | MOUSE_LEFT_PRESSED, record_mouse);
+    const Nanos at = 2000000;
+    headless::schedule_mouse_event(at, MOUSE_MOVED, 10, 1);
+    headless::schedule_mouse_event(at, MOUSE_MOVED | MOUSE_LEFT_PRESSED, 20, 2);
+    headless::schedule_mouse_event(at, MOUSE_MOVED, 30, 3);
+    headless::schedule_mouse_event(at, MOUSE_LEFT_PRESSED, 40, 4);
+    headless::schedule_mouse_event(at, MOUSE_MOVED, 50, 5);
+
+    const std::size_t calls_after[] = {2, 4, 5};
+    const std::uint16_t x_after[] = {20, 40, 50};
+    for (int i = 0; i < 3; ++i) {
+        idle();
+        EXPECT_EQ(headless::now(), at);
+        ASSERT_EQ(calls.size(), calls_after[i]) << "polling point " << i;
+        EXPECT_EQ(headless::mouse_driver_x(), x_after[i]) << "polling point " << i;
+    }
+
+    // The same inside a computation: one share per clock-reading poll.
+    headless::set_poll_cost(1, 1000);
+    headless::schedule_mouse_event(headless::now(), MOUSE_LEFT_PRESSED, 60, 6);
+    headless::schedule_mouse_event(headless::now(), MOUSE_MOVED, 70, 7);
+    poll();
+    EXPECT_EQ(headless::mouse_driver_x(), 60);
+    poll();
+    EXPECT_EQ(headless::mouse_driver_x(), 70);
+    EXPECT_EQ(calls.size(), 7u);
+}
+
 TEST_F(Headless, PolledWorkTakesVirtualTimeAndEventsLandInsideIt)
 {
     headless::set_poll_cost(100, 1000000); // 100 polls = 1 ms

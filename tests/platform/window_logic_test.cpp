@@ -1,10 +1,8 @@
 // The window backend's arithmetic: colours, scaling, pointer mapping through
-// the letterbox, the input queue, change detection and wait lengths.
+// the letterbox, change detection and wait lengths.
 #include "platform/sdl/window_logic.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -101,71 +99,6 @@ TEST(WindowPointer, EveryScreenPixelCentreMapsBackToItself)
             const int wy = r.y + (2 * sy + 1) * r.h / 400;
             ASSERT_EQ(window_to_driver_point(r.x, wy, size[0], size[1]).y, sy) << size[0] << " x " << size[1];
         }
-    }
-}
-
-std::vector<InputEvent> drain(InputQueue& q)
-{
-    std::vector<InputEvent> out;
-    InputEvent e{};
-    while (q.pop(e)) {
-        out.push_back(e);
-    }
-    return out;
-}
-
-TEST(WindowInput, MovementsMergePressesKeepTheirPlace)
-{
-    InputQueue q;
-    q.push({InputKind::Move, 1, 1, 0});
-    q.push({InputKind::Move, 2, 2, 0});
-    q.push({InputKind::Press, 3, 3, 1});
-    q.push({InputKind::Move, 4, 4, 1});
-    q.push({InputKind::Move, 5, 5, 1});
-    q.push({InputKind::Release, 5, 5, 0});
-    q.push({InputKind::Press, 6, 6, 1});
-    const std::vector<InputEvent> got = drain(q);
-    ASSERT_EQ(got.size(), 5u);
-    const InputKind kinds[] = {InputKind::Move, InputKind::Press, InputKind::Move, InputKind::Release,
-                               InputKind::Press};
-    const std::uint16_t xs[] = {2, 3, 5, 5, 6};
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].kind, kinds[i]) << i;
-        EXPECT_EQ(got[i].x, xs[i]) << i;
-    }
-    EXPECT_TRUE(q.empty());
-}
-
-TEST(WindowInput, AFullQueueDropsNewPressesButFollowsThePointer)
-{
-    InputQueue q;
-    for (std::size_t i = 0; i < INPUT_QUEUE_SIZE - 1; ++i) {
-        q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
-    }
-    q.push({InputKind::Move, 1000, 0, 0}); // fills the last place
-    q.push({InputKind::Press, 2000, 0, 1}); // no room: dropped
-    q.push({InputKind::Move, 3000, 0, 0}); // merges into the last movement
-    std::vector<InputEvent> got = drain(q);
-    ASSERT_EQ(got.size(), INPUT_QUEUE_SIZE);
-    EXPECT_EQ(got[INPUT_QUEUE_SIZE - 2].x, INPUT_QUEUE_SIZE - 2);
-    EXPECT_EQ(got.back().kind, InputKind::Move);
-    EXPECT_EQ(got.back().x, 3000);
-
-    // Taking some off makes room again, order kept.
-    for (int i = 0; i < 200; ++i) {
-        q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
-    }
-    InputEvent e{};
-    for (int i = 0; i < 150; ++i) {
-        ASSERT_TRUE(q.pop(e));
-    }
-    for (int i = 200; i < 300; ++i) {
-        q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
-    }
-    got = drain(q);
-    ASSERT_EQ(got.size(), 150u);
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        EXPECT_EQ(got[i].x, 150 + i);
     }
 }
 

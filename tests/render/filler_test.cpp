@@ -2,6 +2,7 @@
 // dither, the perspective fit of texture coordinates and clipping.
 #include <gtest/gtest.h>
 
+#include "frame/program_state.h"
 #include "render/shade_table.h"
 #include "render/shaded_filler.h"
 #include "render/textured_filler.h"
@@ -81,6 +82,7 @@ class FillerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_program_state();
         shaded::build_shade_table();
         textured::build_shade_table();
         // Texel (u, v) holds its own column, so a drawn row at level 16 shows

@@ -2,6 +2,7 @@
 // that back-face culling and the lighting rely on.
 #include <gtest/gtest.h>
 
+#include "frame/program_state.h"
 #include "render/geometry.h"
 
 #include <array>
@@ -15,6 +16,7 @@ class Geometry : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        reset_program_state();
         build_board_vertices();
         build_board_faces();
     }

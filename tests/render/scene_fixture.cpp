@@ -1,5 +1,6 @@
 #include "scene_fixture.h"
 
+#include "frame/program_state.h"
 #include "game/board.h"
 #include "game/flow.h"
 #include "render/frame_composition.h"
@@ -68,6 +69,7 @@ void build_test_disc()
 
 void set_up_rest_scene()
 {
+    reset_program_state();
     set_nearest_tables();
     build_board_vertices();
     build_board_faces();

@@ -15,8 +15,8 @@ void set_nearest_tables();
 // triangles), wound clockwise seen from outside.
 void build_test_disc();
 
-// Tables, board, disc, both shade tables, the resting view (angle_x 40,
-// camera at z -1400), no light offset, discs shown.
+// Every record fresh, then tables, board, disc, both shade tables, the
+// resting view (angle_x 40, camera at z -1400), no light offset, discs shown.
 void set_up_rest_scene();
 
 // A 256 x 256 page whose texel at (u, v) is pattern(u, v).

@@ -13,6 +13,7 @@
 #include "ui/panel.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -288,7 +289,10 @@ TEST_F(FrameTest, DamagedTablesAndDiscModelDrawWithoutFault)
 {
     // Arbitrary angle tables and disc vertices, as from damaged data files:
     // the frame is drawn (faces that cannot be projected are dropped) and
-    // nothing outside the frame buffer changes.
+    // nothing outside the frame buffer changes. The texture pages lie right
+    // after the frame buffer, so a write past its end would show there.
+    const std::vector<std::uint8_t> board_page(composition.BoardTexture, composition.BoardTexture + TEXTURE_PAGE_BYTES);
+    const std::vector<std::uint8_t> frame_page(composition.FrameTexture, composition.FrameTexture + TEXTURE_PAGE_BYTES);
     std::uint32_t seed = 99;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -316,9 +320,11 @@ TEST_F(FrameTest, DamagedTablesAndDiscModelDrawWithoutFault)
         }
         view.angle_x = static_cast<std::int16_t>(next() % 360);
         view.camera_z = static_cast<std::int32_t>(next());
-        frame();
+        const std::vector<std::uint8_t> picture = frame();
+        ASSERT_EQ(std::memcmp(picture.data(), platform::screen_memory(), FRAME_BYTES), 0) << "round " << round;
+        ASSERT_TRUE(std::equal(board_page.begin(), board_page.end(), composition.BoardTexture)) << "round " << round;
+        ASSERT_TRUE(std::equal(frame_page.begin(), frame_page.end(), composition.FrameTexture)) << "round " << round;
     }
-    SUCCEED();
 }
 
 } // namespace

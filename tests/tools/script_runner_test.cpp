@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace script_test {
 namespace {
 
@@ -158,9 +160,9 @@ TEST(ScriptRunner, NewGameDuringADeepSearchRestartsAtOnce)
     EXPECT_EQ(kalonde::rules.computer_count, 2);
 }
 
-// After the human's move neither side can move, yet the game goes on:
-// both sides pass for ever and the wait gives up.
-TEST(ScriptRunner, WaitGivesUpWhenNeitherSideCanMove)
+// After the human's move neither side can move: both pass, the game is over
+// and the wait ends in the end-of-game wait, with the smiling face.
+TEST(ScriptRunner, WaitEndsAtTheEndOfABlockedGame)
 {
     Options options;
     int step = 0;
@@ -193,13 +195,13 @@ TEST(ScriptRunner, WaitGivesUpWhenNeitherSideCanMove)
     EXPECT_EQ(outcome.status, 0) << sink.err;
     EXPECT_FALSE(outcome.program_ended);
     const std::vector<std::string> lines = split_lines(sink.out);
-    ASSERT_EQ(lines.size(), 2u) << sink.out;
-    EXPECT_NE(lines[0].find("wait: gave up after 100000 ticks"), std::string::npos) << lines[0];
+    ASSERT_EQ(lines.size(), 1u) << sink.out;
     State state;
-    ASSERT_TRUE(parse_state(lines[1], state)) << lines[1];
+    ASSERT_TRUE(parse_state(lines[0], state)) << lines[0];
     EXPECT_EQ(state.board[2], HUMAN);
     EXPECT_EQ(state.board[1], HUMAN);
-    EXPECT_NE(state.phase, "over");
+    EXPECT_EQ(state.phase, "over");
+    EXPECT_EQ(state.cursor, 2);
 }
 
 // Without resource/ the program ends at start-up: its message and its exit
@@ -214,7 +216,10 @@ TEST(ScriptRunner, ReportsHowTheProgramEnded)
     EXPECT_TRUE(outcome.program_ended);
     EXPECT_EQ(outcome.exit_code, 28);
     EXPECT_EQ(sink.out, "exit=28\n");
-    EXPECT_EQ(sink.err, "Error: Data file(s) not found\n");
+    const std::string folder = std::filesystem::current_path().string() + "/resource";
+    EXPECT_EQ(sink.err, "Error: Data file(s) not found\nkalonde: looked for the data files in " + folder +
+                            ", where kal3.dat is missing or cannot be opened; make them with kalonde-resources, or "
+                            "start the game through ./play or the installed launcher\n");
 }
 
 TEST(ScriptRunner, PlainFileNames)

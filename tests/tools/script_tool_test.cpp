@@ -2,11 +2,13 @@
 // stored scripts, the shots and the refusal of bad commands.
 #include "script_support.h"
 
+#include "game/flow.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -119,22 +121,44 @@ TEST(ScriptTool, HeldTieBitDecidesBetweenEqualMoves)
     }
 }
 
+// The last state line of a stored script played with the tie bit held at 0.
+State last_state_of(const std::string& name)
+{
+    const std::string script = read_text(data_file(name));
+    EXPECT_FALSE(script.empty()) << name;
+    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<State> states = states_in(run.out);
+    EXPECT_FALSE(states.empty()) << run.out;
+    return states.empty() ? State{} : states.back();
+}
+
 // A stored game in which the computer has to pass after the human's 15th
 // move; its last command stops on the pass notice.
 TEST(ScriptTool, ComputerWithoutAMoveShowsThePassNotice)
 {
-    const std::string script = read_text(data_file("pass.script"));
-    ASSERT_FALSE(script.empty());
-    const ScriptResult run = run_tool({"--tie-bit", "0"}, script);
-    ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<State> states = states_in(run.out);
-    ASSERT_FALSE(states.empty());
-    const State& last = states.back();
+    const State last = last_state_of("pass.script");
     EXPECT_EQ(last.phase, "pass");
     EXPECT_EQ(last.cursor, 1);
     expect_counts_match(last);
     EXPECT_TRUE(reference_moves(last.board, COMPUTER).empty());
     EXPECT_GT(count_cells(last.board, EMPTY), 0);
+    EXPECT_GT(last.computer, 0);
+}
+
+// A stored game that reaches a board on which neither side can move while
+// squares are empty: both sides pass and the game is over, with the face
+// by the counts.
+TEST(ScriptTool, ABlockedBoardEndsTheGame)
+{
+    const State last = last_state_of("blocked.script");
+    EXPECT_EQ(last.phase, "over");
+    EXPECT_EQ(last.cursor, last.human >= last.computer ? 2 : 3);
+    expect_counts_match(last);
+    EXPECT_TRUE(reference_moves(last.board, HUMAN).empty());
+    EXPECT_TRUE(reference_moves(last.board, COMPUTER).empty());
+    EXPECT_GT(count_cells(last.board, EMPTY), 0);
+    EXPECT_GT(last.human, 0);
     EXPECT_GT(last.computer, 0);
 }
 
@@ -146,12 +170,17 @@ TEST(ScriptTool, RefusesBadCommandsWithStatusTwo)
         const char* message;
     } cases[] = {
         {"jump", "unknown command"},
-        {"click 320 10", "out of range"},
+        {"click 320 10", "click: x: out of range (0 to 319)"},
+        {"move 10 200", "move: y: out of range (0 to 199)"},
         {"click 10", "missing"},
         {"move 10 20 30", "unexpected text"},
-        {"square 10 0", "out of range"},
+        {"square 10 0", "square: the row: out of range (0 to 9)"},
         {"square 1 x", "not a number"},
-        {"ticks -1", "not a number"},
+        {"ticks -5", "ticks: the count: out of range (0 to 4294967295)"},
+        {"ticks 4294967296", "out of range (0 to 4294967295)"},
+        {"ticks 123456789012345678901234567890", "out of range (0 to 4294967295)"},
+        {"ticks --5", "not a number"},
+        {"ticks 5x", "not a number"},
         {"wait now", "unexpected text"},
         {"state please", "unexpected text"},
         {"shot", "missing"},
@@ -169,6 +198,50 @@ TEST(ScriptTool, RefusesBadCommandsWithStatusTwo)
         EXPECT_EQ(run.out.find("board="), std::string::npos) << "went on after " << c.line;
     }
     EXPECT_FALSE(std::filesystem::exists(scratch.path() / "escaped.png"));
+}
+
+// The help names every field of the state line and every phase it can show.
+TEST(ScriptTool, HelpDescribesTheStateLineFieldByField)
+{
+    ScriptProcess help({"--help"});
+    std::string text;
+    for (std::string line; help.read_line(line);) {
+        text += line + "\n";
+    }
+    EXPECT_EQ(help.finish(), 0);
+    const ScriptResult run = run_tool({}, "wait\nstate\n");
+    const std::vector<std::string> lines = split_lines(run.out);
+    ASSERT_FALSE(lines.empty());
+    std::string_view state = lines.front();
+    while (!state.empty()) {
+        const std::size_t end = state.find(' ');
+        const std::string_view field = state.substr(0, state.find('='));
+        EXPECT_NE(text.find("\n  " + std::string(field) + " "), std::string::npos) << field;
+        state.remove_prefix(end == std::string_view::npos ? state.size() : end + 1);
+    }
+    for (int phase = 0; phase <= static_cast<int>(kalonde::Phase::Over); ++phase) {
+        const std::string name = kalonde::phase_name(static_cast<kalonde::Phase>(phase));
+        EXPECT_NE(text.find(name + " ("), std::string::npos) << name;
+    }
+}
+
+// find-game's help is its whole description: what each goal and each policy
+// of the human means.
+TEST(FindGame, HelpTellsEveryGoalAndPolicy)
+{
+    const std::string command = "python3 " + std::string(KALONDE_SOURCE_DIR) + "/tools/script/find-game --help";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string text;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) {
+        text.append(chunk, n);
+    }
+    EXPECT_EQ(pclose(pipe), 0);
+    for (const char* word : {"smile", "frown", "blocked", "pass", "any", "random", "greedy", "starve"}) {
+        EXPECT_NE(text.find("\n  " + std::string(word) + "  "), std::string::npos) << word << "\n" << text;
+    }
+    EXPECT_NE(text.find("--tie-bit"), std::string::npos);
 }
 
 TEST(ScriptTool, RefusesBadArguments)

@@ -173,6 +173,9 @@ private:
             ++passes;
             ++quiet_passes_;
             press_in_pass_ = roll(PASS_PRESS_PERCENT);
+            if (quiet_passes_ > 2) {
+                fault("a side passed after both sides had passed");
+            }
         }
         last_phase_ = phase;
         if (phase == Phase::Title || !at_rest(phase)) {
@@ -194,8 +197,9 @@ private:
         if (phase == Phase::Over && !counted_) {
             counted_ = true;
             ++complete_games;
+            const bool blocked = reference_moves(now, HUMAN).empty() && reference_moves(now, COMPUTER).empty();
             const bool over = count_cells(now, EMPTY) == 0 || count_cells(now, HUMAN) == 0 ||
-                              count_cells(now, COMPUTER) == 0;
+                              count_cells(now, COMPUTER) == 0 || blocked;
             if (!over) {
                 fault("the game ended while it was not over");
             }
@@ -215,7 +219,7 @@ private:
     std::string press(int x, int y)
     {
         ++presses_by_phase[static_cast<int>(kalonde::flow.phase)];
-        if (kalonde::mouse.cursor_shown != 0 && kalonde::mouse.mouse_busy == 0) {
+        if (kalonde::mouse.cursor_shown != 0) {
             valid_press_ = true;
         }
         return click(x, y);
@@ -319,9 +323,9 @@ private:
             break;
         }
         case Phase::Pass:
-            if (quiet_passes_ >= 4 || press_in_pass_) {
+            if (press_in_pass_) {
                 press_in_pass_ = false;
-                return new_game(); // neither side can move: only a new game helps
+                return new_game();
             }
             break;
         case Phase::Over:

@@ -204,19 +204,6 @@ TEST_F(Cursor, HiddenCursorTakesThePositionOnly)
     EXPECT_EQ(differences(hidden), "");
 }
 
-TEST_F(Cursor, BusyDropsTheWholeEvent)
-{
-    show_at(100, 100);
-    const Screen shown = pattern_with_cursor(0, 100, 100);
-    mouse.mouse_busy = 1;
-    kalonde::mouse_event(MOUSE_MOVED | MOUSE_LEFT_PRESSED, 30, 10);
-    EXPECT_EQ(mouse.mouse_x, 100);
-    EXPECT_EQ(mouse.mouse_y, 100);
-    EXPECT_EQ(mouse.click_flag, 0);
-    EXPECT_EQ(mouse.PendingButton, 0);
-    EXPECT_EQ(differences(shown), "");
-}
-
 TEST_F(Cursor, DriverColumnsAreHalved)
 {
     const struct {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/program_state.h"
 #include "frame/timer.h"
 #include "game/board.h"
 #include "game/search.h"
@@ -80,16 +81,11 @@ protected:
     void reset_all()
     {
         platform::headless::reset_machine();
+        kalonde::reset_program_state();
         platform::mouse_set_horizontal_range(0, 639);
         platform::mouse_set_vertical_range(0, 199);
         kalonde::install_tick_timer();
-        kalonde::mouse = kalonde::MouseState{};
-        kalonde::panel = kalonde::ControlPanel{};
-        kalonde::picking = kalonde::BoardPicking{};
-        kalonde::search.SearchLevel = kalonde::DEFAULT_SEARCH_LEVEL;
-        kalonde::rules.human_count = 2;
-        kalonde::rules.computer_count = 2;
-        kalonde::timer.TickCount = 0;
+        kalonde::set_up_starting_board();
     }
 
     void TearDown() override

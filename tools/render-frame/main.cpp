@@ -46,7 +46,6 @@ namespace {
 
 constexpr int EXIT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
-constexpr std::int32_t FIXED_ONE = 65536;
 constexpr int REST_ANGLE_X = 40;
 constexpr int FLY_IN_ANGLE_Z = 100;
 constexpr int FLY_IN_ANGLE_Y = 50;
@@ -184,9 +183,9 @@ void set_scene(const Options& o)
     view.angle_z = static_cast<std::int16_t>(o.angle_z);
     view.angle_y = static_cast<std::int16_t>(o.angle_y);
     view.angle_x = static_cast<std::int16_t>(o.angle_x);
-    view.camera_x = o.camera_x * FIXED_ONE;
-    view.camera_y = o.camera_y * FIXED_ONE;
-    view.camera_z = o.camera_z * FIXED_ONE;
+    view.camera_x = o.camera_x * kalonde::VIEW_ONE;
+    view.camera_y = o.camera_y * kalonde::VIEW_ONE;
+    view.camera_z = o.camera_z * kalonde::VIEW_ONE;
     flow.light_offset = static_cast<std::int16_t>(o.light_offset);
     flow.intro_frame = static_cast<std::uint16_t>(o.intro_frame);
     panel.panel_brightness = static_cast<std::int8_t>(o.panel_brightness);

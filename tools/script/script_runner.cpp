@@ -6,11 +6,13 @@
 // the hook and is looked at again at the next polling point.
 #include "script_runner.h"
 
+#include "frame/program_state.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
 #include "game/flow.h"
 #include "game/search.h"
+#include "game/inspection.h"
 #include "platform/common/dos_text.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -29,7 +31,6 @@ namespace {
 
 constexpr std::string_view WHITESPACE = " \t";
 constexpr std::uint16_t DRIVER_X_SCALE = 2; // the driver's x runs 0..639
-constexpr int GRID_SIDE = 11;               // grid vertices per board side
 
 // Unwinds the program from the polling hook when the script ends or fails.
 struct ScriptStop {};
@@ -99,17 +100,27 @@ std::string_view next_word(std::string_view& text)
     return word;
 }
 
-// A decimal number within low..high, or a clear error.
+// A decimal number within low..high, or a clear error. A whole number
+// outside the range, negative or too long for any count, is out of range;
+// the message names the range.
 std::uint64_t parse_number(std::string_view word, std::uint64_t low, std::uint64_t high, std::string_view what)
 {
-    std::uint64_t value = 0;
-    const char* end = word.data() + word.size();
-    const auto [at, error] = std::from_chars(word.data(), end, value);
-    if (word.empty() || error != std::errc{} || at != end) {
-        fail(STATUS_SCRIPT_ERROR, what, word.empty() ? std::string_view("missing") : std::string_view("not a number"));
+    if (word.empty()) {
+        fail(STATUS_SCRIPT_ERROR, what, "missing");
     }
-    if (value < low || value > high) {
-        fail(STATUS_SCRIPT_ERROR, what, "out of range");
+    const bool negative = word.front() == '-';
+    const std::string_view digits = negative ? word.substr(1) : word;
+    std::uint64_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [at, error] = std::from_chars(digits.data(), end, value);
+    if (digits.empty() || at != end || (error != std::errc{} && error != std::errc::result_out_of_range)) {
+        fail(STATUS_SCRIPT_ERROR, what, "not a number");
+    }
+    if (negative || error == std::errc::result_out_of_range || value < low || value > high) {
+        char range[64];
+        std::snprintf(range, sizeof range, "out of range (%llu to %llu)", static_cast<unsigned long long>(low),
+                      static_cast<unsigned long long>(high));
+        fail(STATUS_SCRIPT_ERROR, what, range);
     }
     return value;
 }
@@ -176,11 +187,14 @@ void run_command(std::string_view line)
         runner.pending = Pending::Ticks;
         runner.target_ticks = platform::headless::ticks_delivered() + n;
     } else if (command == "move" || command == "click") {
-        const auto x = static_cast<int>(parse_number(next_word(rest), 0, platform::SCREEN_WIDTH - 1, "x"));
-        const auto y = static_cast<int>(parse_number(next_word(rest), 0, platform::SCREEN_HEIGHT - 1, "y"));
+        const bool click = command == "click";
+        const auto x = static_cast<int>(
+            parse_number(next_word(rest), 0, platform::SCREEN_WIDTH - 1, click ? "click: x" : "move: x"));
+        const auto y = static_cast<int>(
+            parse_number(next_word(rest), 0, platform::SCREEN_HEIGHT - 1, click ? "click: y" : "move: y"));
         expect_end(rest, command);
         const std::uint16_t events =
-            command == "click" ? platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED : platform::MOUSE_MOVED;
+            click ? platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED : platform::MOUSE_MOVED;
         push_mouse(events, x, y);
     } else if (command == "square") {
         const auto row = static_cast<int>(parse_number(next_word(rest), 0, BOARD_SIDE - 1, "square: the row"));
@@ -262,18 +276,6 @@ void tick_hook()
     }
 }
 
-// The records a fresh process starts with; start_up sets up the rest.
-void reset_program_state()
-{
-    flow = GameFlow{};
-    mouse = MouseState{};
-    rules = Rules{};
-    timer = TickTimer{};
-    search = ComputerPlayer{};
-    picking = BoardPicking{};
-    view = ViewState{};
-}
-
 // What the program printed in text mode, made fit for a terminal.
 void print_program_text(const std::string& text, bool to_error)
 {
@@ -335,20 +337,7 @@ void FileOutputSink::error(std::string_view text)
 
 void square_centre(int row, int column, int& x, int& y)
 {
-    std::int64_t sum_x = 0;
-    std::int64_t sum_y = 0;
-    for (int dr = 0; dr <= 1; ++dr) {
-        for (int dc = 0; dc <= 1; ++dc) {
-            const ScreenVertex& v = view.projected_board[(row + dr) * GRID_SIDE + column + dc];
-            sum_x += v.x;
-            sum_y += v.y;
-        }
-    }
-    // Four 24.8 corners: the mean's whole pixel is the sum over 4 * 256.
-    const std::int64_t cx = sum_x >> 10;
-    const std::int64_t cy = sum_y >> 10;
-    x = static_cast<int>(cx < 0 ? 0 : (cx >= platform::SCREEN_WIDTH ? platform::SCREEN_WIDTH - 1 : cx));
-    y = static_cast<int>(cy < 0 ? 0 : (cy >= platform::SCREEN_HEIGHT ? platform::SCREEN_HEIGHT - 1 : cy));
+    kalonde::square_centre(row, column, x, y);
 }
 
 bool plain_file_name(std::string_view name)
@@ -362,23 +351,6 @@ bool plain_file_name(std::string_view name)
         }
     }
     return true;
-}
-
-std::size_t format_state(char* out, std::size_t capacity)
-{
-    char cells[BOARD_CELLS + 1];
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        cells[i] = static_cast<char>('0' + rules.board[i]);
-    }
-    cells[BOARD_CELLS] = '\0';
-    const int n = std::snprintf(out, capacity, "board=%s human=%u computer=%u level=%d cursor=%u phase=%s", cells,
-                                static_cast<unsigned>(rules.human_count), static_cast<unsigned>(rules.computer_count),
-                                static_cast<int>(search.SearchLevel), static_cast<unsigned>(mouse.CursorShape),
-                                phase_name(flow.phase));
-    if (n < 0) {
-        return 0;
-    }
-    return static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
 }
 
 Outcome run_script(const Options& options, CommandSource& source, OutputSink& sink)
@@ -418,6 +390,10 @@ Outcome run_script(const Options& options, CommandSource& source, OutputSink& si
     if (runner.status == STATUS_OK) {
         print_program_text(platform::headless::printed_output(), false);
         print_program_text(platform::headless::printed_error(), true);
+        const std::string& problems = platform::headless::printed_problems();
+        if (!problems.empty()) {
+            runner.sink->error(problems); // plain text already, one line each
+        }
         if (outcome.program_ended) {
             char line[32];
             const int n = std::snprintf(line, sizeof line, "exit=%d", outcome.exit_code);

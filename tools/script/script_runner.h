@@ -92,9 +92,6 @@ void square_centre(int row, int column, int& x, int& y);
 // A plain file name: not empty, no '/' or '\\', no "..", no control bytes.
 bool plain_file_name(std::string_view name);
 
-// The `state` line, without its '\n'; returns its length.
-std::size_t format_state(char* out, std::size_t capacity);
-
 // Writes screen (64,000 palette indexes) and registers (768 values 0..63)
 // as dir/name.png, dir/name.idx and dir/name.pal; false with a reason.
 bool write_shot(const std::string& dir, std::string_view name, const std::uint8_t* screen,

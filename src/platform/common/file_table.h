@@ -13,9 +13,18 @@
 namespace platform::common {
 
 inline constexpr int MAX_OPEN_FILES = 8;
+inline constexpr std::size_t FOLDER_NAME_SIZE = 4096;
 
 struct FileTable {
     int fds[MAX_OPEN_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    char folder[FOLDER_NAME_SIZE] = {};
+
+    // The current folder, for messages; "" when it cannot be told (a path
+    // too long, or a folder removed since).
+    const char* current_folder()
+    {
+        return ::getcwd(folder, sizeof folder) != nullptr ? folder : "";
+    }
 
     int descriptor(int handle) const
     {

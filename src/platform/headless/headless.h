@@ -41,8 +41,10 @@ Nanos now();
 std::uint64_t ticks_delivered();
 
 // At a polling point the due ticks run first (each tick vector call followed
-// by the tick hook), then the due events, then a requested close (the close
-// handler, or terminate(28) when none is set). idle() first runs the polling
+// by the tick hook), then the due events up to and including the first
+// press (later ones wait for the next polling point, which then comes at
+// once), then a requested close (the close handler, or terminate(28) when
+// none is set). idle() first runs the polling
 // hook and, if nothing is then due, jumps the clock to the next tick or event.
 
 // How many calls of poll() make one step of virtual time, and how long that
@@ -66,6 +68,7 @@ bool in_graphics_mode();
 std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
+const std::string& printed_problems();  // print_problem's lines, each with its '\n'
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();
 std::uint16_t mouse_driver_x();

@@ -6,6 +6,7 @@
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
@@ -20,7 +21,7 @@ namespace {
 inline constexpr std::uint32_t DEFAULT_CALLS_PER_STEP = 4096;
 inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
-inline constexpr int CLOSE_EXIT_CODE = 28;
+inline constexpr const char* NO_MOUSE_CAUSE = "the headless machine was set up without a mouse driver";
 
 struct ScriptedEvent {
     headless::Nanos at;
@@ -62,6 +63,7 @@ struct Machine {
 
     std::string output;
     std::string error;
+    std::string problems;
     common::FileTable files;
 };
 
@@ -82,9 +84,11 @@ bool anything_due()
     return tick_due() || event_due() || machine.close_requested;
 }
 
-// Ticks first, in time order, then the input events, then a window close.
-// Each item is taken off its queue before its handler runs, so a handler
-// that throws leaves the machine consistent.
+// Ticks first, in time order, then the due input events up to and including
+// the first press (the rest waits for the next polling point, by the rule in
+// common/input_queue.h), then a window close. Each item is taken off its
+// queue before its handler runs, so a handler that throws leaves the machine
+// consistent.
 void deliver_due()
 {
     while (tick_due()) {
@@ -104,13 +108,16 @@ void deliver_due()
         }
         machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
         machine.mouse.deliver(e.events, e.x, e.y);
+        if (common::ends_delivery(e.events)) {
+            break;
+        }
     }
     if (machine.close_requested) {
         machine.close_requested = false;
         if (machine.close_handler) {
             machine.close_handler();
         } else {
-            terminate(CLOSE_EXIT_CODE);
+            terminate(kalonde::EXIT_CODE);
         }
     }
 }
@@ -164,6 +171,11 @@ bool mouse_reset()
     }
     machine.mouse.reset();
     return true;
+}
+
+const char* mouse_missing_cause()
+{
+    return machine.mouse_present ? "" : NO_MOUSE_CAUSE;
 }
 
 void mouse_hide_driver_cursor()
@@ -268,6 +280,11 @@ bool file_close(int handle)
     return machine.files.close_file(handle);
 }
 
+const char* current_folder()
+{
+    return machine.files.current_folder();
+}
+
 void print_text(const char* text, TextStream stream)
 {
     if (!text) {
@@ -275,6 +292,12 @@ void print_text(const char* text, TextStream stream)
     }
     std::string& out = stream == TextStream::Error ? machine.error : machine.output;
     out.append(text, common::dos_text_length(text));
+}
+
+void print_problem(const char* line)
+{
+    machine.problems.append(line ? line : "");
+    machine.problems.push_back('\n');
 }
 
 void terminate(int code)
@@ -316,6 +339,7 @@ void reset_machine()
     machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
+    machine.problems.clear();
 }
 
 void set_mouse_driver_present(bool present)
@@ -406,6 +430,11 @@ const std::string& printed_output()
 const std::string& printed_error()
 {
     return machine.error;
+}
+
+const std::string& printed_problems()
+{
+    return machine.problems;
 }
 
 bool mouse_callback_installed()

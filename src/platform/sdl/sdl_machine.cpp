@@ -1,9 +1,11 @@
 // The window backend: the 320 x 200 screen in a resizable SDL2 window, the
 // pointer as the mouse driver, the tick from the monotonic clock. Everything
 // the window system reports is gathered at polling points and handed to the
-// program there, on the main thread: due ticks first, then input, then a
-// request to close the window.
+// program there, on the main thread: due ticks first, then input up to and
+// including the first press (common/input_queue.h), then a request to close
+// the window.
 #include "platform/common/colour_registers.h"
+#include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
@@ -16,6 +18,7 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -30,7 +33,6 @@ constexpr int WINDOW_WIDTH = 960;
 constexpr int WINDOW_HEIGHT = 720;
 constexpr int WINDOW_MIN_WIDTH = 320;
 constexpr int WINDOW_MIN_HEIGHT = 240;
-constexpr int CLOSE_EXIT_CODE = 28;
 
 // At most about 70 pictures a second; from inside long computations at most
 // 20, so that a present waiting for the display's vertical sync never holds
@@ -42,6 +44,8 @@ constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
 constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
 constexpr Nanos POLL_SERVICE_INTERVAL = 4 * sdl::NANOS_PER_MILLI;
 constexpr int MAX_EVENTS_PER_PUMP = 64;
+constexpr std::size_t VIDEO_DRIVER_LIST_SIZE = 256;
+constexpr std::size_t MISSING_CAUSE_SIZE = 512;
 // How often a wait for other threads looks at their signal.
 constexpr Nanos SIGNAL_LOOK_INTERVAL = sdl::NANOS_PER_MILLI;
 
@@ -86,8 +90,9 @@ struct Machine {
 
     // Mouse driver.
     bool mouse_present = false;
+    char missing_cause[MISSING_CAUSE_SIZE] = {}; // why there is none
     common::MouseDriver mouse;
-    sdl::InputQueue input;
+    common::InputQueue input;
 
     // Tick.
     TickHandler tick_vector = machine_tick_handler;
@@ -125,6 +130,20 @@ Nanos next_tick_time()
 
 // ---- Window system ---------------------------------------------------------------
 
+bool set_in_environment(const char* name)
+{
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// The drivers that draw into memory, with no window to be seen: "evdev" is
+// the memory driver with input from the console's devices.
+bool draws_into_memory(const char* driver)
+{
+    return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+           std::strcmp(driver, "evdev") == 0;
+}
+
 // SDL falls back to drivers that draw into memory when no display can be
 // reached; a window there cannot be seen or played, so they count only
 // when asked for by name (SDL_VIDEODRIVER, as tests do).
@@ -133,11 +152,71 @@ bool shows_on_a_display(const char* driver)
     if (!driver) {
         return false;
     }
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) {
+    if (!draws_into_memory(driver)) {
         return true;
     }
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     return asked && std::strstr(asked, driver) != nullptr;
+}
+
+// Wayland's client library reaches a compositor only through an absolute
+// WAYLAND_DISPLAY or a socket under XDG_RUNTIME_DIR; without either it
+// cannot connect, and says so on the terminal in a line of its own.
+bool wayland_reachable()
+{
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    return (name && name[0] == '/') || set_in_environment("XDG_RUNTIME_DIR");
+}
+
+// Unless the user named a video driver, SDL is handed its own list of
+// drivers in its own order, less those that cannot show a window here:
+// Wayland when it cannot be reached, and the drivers that draw into memory.
+void choose_video_drivers()
+{
+    if (set_in_environment("SDL_VIDEODRIVER")) {
+        return;
+    }
+    char list[VIDEO_DRIVER_LIST_SIZE] = "";
+    std::size_t used = 0;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        if (!name || draws_into_memory(name) || (std::strcmp(name, "wayland") == 0 && !wayland_reachable())) {
+            continue;
+        }
+        const int n = std::snprintf(list + used, sizeof list - used, "%s%s", used ? "," : "", name);
+        if (n < 0 || static_cast<std::size_t>(n) >= sizeof list - used) {
+            list[used] = '\0';
+            break;
+        }
+        used += static_cast<std::size_t>(n);
+    }
+    if (used > 0) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, list);
+    }
+}
+
+// Why no window can be opened, in words for the user, into missing_cause.
+void describe_missing_display()
+{
+    char* out = machine.missing_cause;
+    const std::size_t size = sizeof machine.missing_cause;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* error = SDL_GetError();
+    const bool x_set = set_in_environment("DISPLAY");
+    const bool wayland_set = set_in_environment("WAYLAND_DISPLAY");
+    if (asked && *asked && !std::strstr(asked, "x11") && !std::strstr(asked, "wayland")) {
+        std::snprintf(out, size, "the video driver asked for (SDL_VIDEODRIVER=%s) cannot show a window%s%s",
+                      asked, *error ? ": " : "", error);
+    } else if (!x_set && !wayland_set) {
+        std::snprintf(out, size, "no window system found: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    } else {
+        std::snprintf(out, size, "no window system found: the display cannot be opened (%s%s%s%s%s)%s%s",
+                      x_set ? "DISPLAY=" : "", x_set ? display : "", x_set && wayland_set ? ", " : "",
+                      wayland_set ? "WAYLAND_DISPLAY=" : "", wayland_set ? wayland : "", *error ? ": " : "",
+                      error);
+    }
 }
 
 bool start_video()
@@ -148,11 +227,15 @@ bool start_video()
     if (machine.video_failed) {
         return false;
     }
+    choose_video_drivers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        describe_missing_display();
         machine.video_failed = true;
         return false;
     }
     if (!shows_on_a_display(SDL_GetCurrentVideoDriver())) {
+        SDL_ClearError();
+        describe_missing_display();
         SDL_Quit();
         machine.video_failed = true;
         return false;
@@ -467,7 +550,7 @@ void present_if_changed(Nanos now, Nanos interval = PRESENT_INTERVAL)
 
 // ---- Events ------------------------------------------------------------------------
 
-void queue_pointer(sdl::InputKind kind, int x, int y, bool left_down)
+void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
 {
     if (!machine.mouse_present || !machine.window) {
         return;
@@ -515,16 +598,16 @@ void take_event(const SDL_Event& e)
         }
         break;
     case SDL_MOUSEMOTION:
-        queue_pointer(sdl::InputKind::Move, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
+        queue_pointer(common::InputKind::Move, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            queue_pointer(sdl::InputKind::Press, e.button.x, e.button.y, true);
+            queue_pointer(common::InputKind::Press, e.button.x, e.button.y, true);
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT) {
-            queue_pointer(sdl::InputKind::Release, e.button.x, e.button.y, false);
+            queue_pointer(common::InputKind::Release, e.button.x, e.button.y, false);
         }
         break;
     case SDL_RENDER_TARGETS_RESET:
@@ -591,8 +674,9 @@ bool anything_due(Nanos now)
     return next_tick_time() <= now || !machine.input.empty() || machine.close_requested;
 }
 
-// Ticks first, in time order, then the input, then a window close. Each
-// item is taken off before its handler runs, so a handler that does not
+// Ticks first, in time order, then the input up to and including the first
+// press (the rest waits for the next polling point), then a window close.
+// Each item is taken off before its handler runs, so a handler that does not
 // return leaves the machine consistent.
 void deliver_due(Nanos now)
 {
@@ -600,26 +684,13 @@ void deliver_due(Nanos now)
         ++machine.ticks;
         machine.tick_vector();
     }
-    sdl::InputEvent e{};
-    while (machine.input.pop(e)) {
-        machine.mouse.buttons = e.buttons;
-        switch (e.kind) {
-        case sdl::InputKind::Move:
-            machine.mouse.deliver(MOUSE_MOVED, e.x, e.y);
-            break;
-        case sdl::InputKind::Press:
-            machine.mouse.deliver(MOUSE_LEFT_PRESSED, e.x, e.y);
-            break;
-        case sdl::InputKind::Release:
-            break; // not an event the program can ask for
-        }
-    }
+    common::deliver_input(machine.input, machine.mouse);
     if (machine.close_requested) {
         machine.close_requested = false;
         if (machine.close_handler) {
             machine.close_handler();
         } else {
-            terminate(CLOSE_EXIT_CODE);
+            terminate(kalonde::EXIT_CODE);
         }
     }
 }
@@ -672,10 +743,16 @@ bool mouse_reset()
         machine.mouse_present = false;
         return false;
     }
+    machine.missing_cause[0] = '\0';
     machine.mouse_present = true;
     machine.mouse.reset();
     machine.input.clear();
     return true;
+}
+
+const char* mouse_missing_cause()
+{
+    return machine.mouse_present ? "" : machine.missing_cause;
 }
 
 void mouse_hide_driver_cursor()

@@ -46,6 +46,11 @@ bool file_close(int handle)
     return files.close_file(handle);
 }
 
+const char* current_folder()
+{
+    return files.current_folder();
+}
+
 void print_text(const char* dos_text, TextStream stream)
 {
     if (!dos_text) {
@@ -61,18 +66,40 @@ void print_text(const char* dos_text, TextStream stream)
     std::fflush(out);
 }
 
-namespace sdl {
+namespace {
 
-void report_problem(const char* what, const char* detail)
+// Starts a line of its own on standard error, after whatever was printed.
+void begin_problem_line()
 {
     if (!text.converter.at_line_start) {
         std::fputc('\n', text.last_stream);
         text.converter.at_line_start = true;
     }
     std::fflush(stdout);
-    std::fprintf(stderr, "kalonde: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+}
+
+void end_problem_line()
+{
     std::fflush(stderr);
     text.last_stream = stderr;
+}
+
+} // namespace
+
+void print_problem(const char* line)
+{
+    begin_problem_line();
+    std::fprintf(stderr, "%s\n", line ? line : "");
+    end_problem_line();
+}
+
+namespace sdl {
+
+void report_problem(const char* what, const char* detail)
+{
+    begin_problem_line();
+    std::fprintf(stderr, "kalonde: %s%s%s\n", what, detail && *detail ? ": " : "", detail ? detail : "");
+    end_problem_line();
 }
 
 } // namespace sdl

@@ -1,7 +1,6 @@
 // The window backend's arithmetic and bookkeeping, kept apart from SDL so it
 // can be tested on its own: colour expansion, the pre-scale factor, pointer
-// mapping, the input queue between polling points, change detection and the
-// wait until the next tick.
+// mapping, change detection and the wait until the next tick.
 #pragma once
 
 #include "platform/common/letterbox.h"
@@ -72,63 +71,6 @@ inline DriverPoint window_to_driver_point(int x, int y, int window_w, int window
     return {common::window_to_driver(x, r.x, r.w, common::DRIVER_WIDTH),
             common::window_to_driver(y, r.y, r.h, common::DRIVER_HEIGHT)};
 }
-
-// ---- Input between polling points --------------------------------------------
-
-enum class InputKind : std::uint8_t { Move, Press, Release };
-
-struct InputEvent {
-    InputKind kind;
-    std::uint16_t x, y;
-    std::uint16_t buttons; // the driver's button state after the event
-};
-
-// Events gathered from the window system, handed to the driver at the next
-// polling point in the order they came. Consecutive movements merge into the
-// last one (only the final position matters); presses and releases are never
-// merged or reordered. When full, further movements replace the last queued
-// movement if there is one, and anything else is dropped.
-inline constexpr std::size_t INPUT_QUEUE_SIZE = 256;
-
-struct InputQueue {
-    InputEvent items[INPUT_QUEUE_SIZE] = {};
-    std::size_t head = 0;
-    std::size_t count = 0;
-
-    bool empty() const { return head == count; }
-
-    void clear() { head = count = 0; }
-
-    void push(const InputEvent& e)
-    {
-        if (e.kind == InputKind::Move && !empty() && items[count - 1].kind == InputKind::Move) {
-            items[count - 1] = e;
-            return;
-        }
-        if (count == INPUT_QUEUE_SIZE) {
-            if (head > 0) {
-                std::memmove(items, items + head, (count - head) * sizeof(InputEvent));
-                count -= head;
-                head = 0;
-            } else {
-                return;
-            }
-        }
-        items[count++] = e;
-    }
-
-    bool pop(InputEvent& e)
-    {
-        if (empty()) {
-            return false;
-        }
-        e = items[head++];
-        if (head == count) {
-            head = count = 0;
-        }
-        return true;
-    }
-};
 
 // ---- What the window shows ---------------------------------------------------
 

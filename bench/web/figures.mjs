@@ -1,0 +1,158 @@
+// The page's figures: its weight gzipped, the search in WebAssembly against
+// the native portable search side by side, the time from opening the page to
+// the title, and the tab's processor time while the game waits for a click.
+// Run by scripts/measure-web, which builds what is measured.
+//
+// Environment: KALONDE_PAGE (the page), KALONDE_WEB_ENGINES (the folder of
+// kalonde-engine.js and kalonde-engine-asyncify.js), KALONDE_PORTABLE_ENGINE
+// (a native kalonde-engine without the AVX2 path), KALONDE_RUNS (search
+// runs a level, default 5).
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {PAGE_DIR, ROOT, launchBrowser, parseState, startServer, until} from '../../tests/web/support.mjs';
+
+const WEB_ENGINES = path.resolve(process.env.KALONDE_WEB_ENGINES || path.join(ROOT, 'build-web/wasm/tools/engine'));
+const PORTABLE_ENGINE = path.resolve(process.env.KALONDE_PORTABLE_ENGINE ||
+                                     path.join(ROOT, 'build-web/portable/tools/engine/kalonde-engine'));
+const RUNS = Number(process.env.KALONDE_RUNS || 5);
+const SUITE = fs.readFileSync(path.join(ROOT, 'bench/data/search_positions.txt'), 'utf8').trim().split('\n');
+const IDLE_SECONDS = 10;
+const TITLE_LOADS = 5;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const range = (values) => `${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)}`;
+
+// ---- Weight ------------------------------------------------------------------------
+
+function pageWeight() {
+  const files = fs.readdirSync(PAGE_DIR).sort();
+  let raw = 0;
+  let gzipped = 0;
+  const parts = files.map((name) => {
+    const bytes = fs.readFileSync(path.join(PAGE_DIR, name));
+    const packed = zlib.gzipSync(bytes, {level: 9}).length;
+    raw += bytes.length;
+    gzipped += packed;
+    return `${name} ${(packed / 1024).toFixed(1)} KB`;
+  });
+  console.log(`page weight: ${(gzipped / 1024).toFixed(1)} KB gzipped (${(raw / 1024).toFixed(1)} KB as served): ` +
+              parts.join(', '));
+}
+
+// ---- Search ------------------------------------------------------------------------
+
+// Seconds of one run over the suite at a level, less the tool's own start.
+function timeEngine(command, args, input) {
+  const start = process.hrtime.bigint();
+  const result = spawnSync(command, args, {input, encoding: 'utf8', maxBuffer: 1 << 24});
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  if (result.status !== 0) throw new Error(`${command} ${args.join(' ')} failed: ${result.stderr}`);
+  return {seconds, output: result.stdout};
+}
+
+function searchSideBySide() {
+  const node = [process.execPath, '--no-experimental-fetch'];
+  const engines = {
+    native: [PORTABLE_ENGINE, []],
+    wasm: [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine.js')]],
+    asyncify: [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine-asyncify.js')]],
+  };
+  const startup = {};
+  for (const [name, [command, args]] of Object.entries(engines)) {
+    startup[name] = median(Array.from({length: 3}, () => timeEngine(command, args, '').seconds));
+  }
+  for (const level of [5, 6]) {
+    const input = SUITE.map((line) => `${line.split(/\s+/)[0]} ${level} 0\n`).join('');
+    const times = {native: [], wasm: [], asyncify: []};
+    let nodes = 0;
+    let reference = null;
+    for (let run = 0; run < RUNS; ++run) {
+      for (const [name, [command, args]] of Object.entries(engines)) {
+        const {seconds, output} = timeEngine(command, args, input);
+        if (reference === null) {
+          reference = output;
+          nodes = output.trim().split('\n').reduce((sum, line) => sum + Number(line.split(' ')[3]), 0);
+        } else if (output !== reference) {
+          throw new Error(`${name} answers differently at level ${level}`);
+        }
+        times[name].push(Math.max(seconds - startup[name], 1e-6));
+      }
+    }
+    const ratios = (name) => times[name].map((t, i) => t / times.native[i]);
+    const rate = (name) => `${(nodes / median(times[name]) / 1e6).toFixed(1)} M nodes/s`;
+    console.log(`search at level ${level} (${SUITE.length} positions, ${(nodes / 1e6).toFixed(1)} M nodes, ` +
+                `${RUNS} runs side by side): native portable ${median(times.native).toFixed(3)} s (${rate('native')}), ` +
+                `wasm ${median(times.wasm).toFixed(3)} s (${rate('wasm')}), ratio ${median(ratios('wasm')).toFixed(2)} × ` +
+                `(${range(ratios('wasm'))}); as in the page (Asyncify) ${median(times.asyncify).toFixed(3)} s, ` +
+                `ratio ${median(ratios('asyncify')).toFixed(2)} × (${range(ratios('asyncify'))})`);
+  }
+}
+
+// ---- The page in the browser ---------------------------------------------------------
+
+// Milliseconds from the start of navigation to the game running and to the
+// first picture of the title (its fade-in begins at black).
+async function timeToTitle(browser, url) {
+  const ready = [];
+  const title = [];
+  for (let load = 0; load < TITLE_LOADS; ++load) {
+    const page = await browser.newPage();
+    await page.setCacheEnabled(false);
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    await page.waitForFunction(() => window.kalonde && window.kalonde.ready, {polling: 'raf', timeout: 20000});
+    ready.push(await page.evaluate(() => performance.now()));
+    await page.waitForFunction(() => window.kalonde.screen().palette.some((v) => v > 0),
+                               {polling: 'raf', timeout: 20000});
+    title.push(await page.evaluate(() => performance.now()));
+    await page.close();
+  }
+  console.log(`time to title (${TITLE_LOADS} loads from 127.0.0.1, cache off): game running after ` +
+              `${median(ready).toFixed(0)} ms (${range(ready.map((v) => v / 1000))} s), first title picture after ` +
+              `${median(title).toFixed(0)} ms (${range(title.map((v) => v / 1000))} s)`);
+}
+
+// The renderer's processor time and the main thread's task time over
+// IDLE_SECONDS while the game waits for the human's click.
+async function idleCpu(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url);
+  await until(async () => {
+    const ready = await page.evaluate(() => window.kalonde && window.kalonde.ready);
+    return ready && parseState(await page.evaluate(() => window.kalonde.state())).phase === 'human';
+  }, "the human's turn", 30000, 50);
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const tab = await page.createCDPSession();
+  await tab.send('Performance.enable');
+  const system = await browser.target().createCDPSession();
+  const rendererTime = async () => {
+    const {processInfo} = await system.send('SystemInfo.getProcessInfo');
+    return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+  };
+  const taskTime = async () => (await tab.send('Performance.getMetrics')).metrics
+                                 .find((m) => m.name === 'TaskDuration').value;
+  const cpu0 = await rendererTime();
+  const task0 = await taskTime();
+  const start = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
+  const seconds = (Date.now() - start) / 1000;
+  const cpu = (await rendererTime()) - cpu0;
+  const task = (await taskTime()) - task0;
+  console.log(`waiting for a click, over ${seconds.toFixed(1)} s: the tab's renderer used ` +
+              `${(cpu / seconds * 100).toFixed(2)} % of one core, its main thread's tasks ` +
+              `${(task / seconds * 100).toFixed(2)} %`);
+  await page.close();
+}
+
+pageWeight();
+searchSideBySide();
+const server = await startServer(PAGE_DIR);
+const browser = await launchBrowser();
+try {
+  await timeToTitle(browser, server.url);
+  await idleCpu(browser, server.url);
+} finally {
+  await browser.close();
+  server.stop();
+}

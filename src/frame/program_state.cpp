@@ -1,0 +1,41 @@
+// Every record of the program at once, as a fresh process has it.
+#include "frame/program_state.h"
+
+#include "frame/startup.h"
+#include "frame/timer.h"
+#include "frame/title.h"
+#include "game/board.h"
+#include "game/flow.h"
+#include "game/search.h"
+#include "render/frame_composition.h"
+#include "render/geometry.h"
+#include "render/lighting.h"
+#include "render/projection.h"
+#include "render/shaded_filler.h"
+#include "render/textured_filler.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel.h"
+#include "ui/picking.h"
+
+namespace kalonde {
+
+void reset_program_state()
+{
+    reset_startup();
+    reset_timer();
+    reset_title();
+    reset_rules();
+    reset_flow();
+    reset_search();
+    reset_geometry();
+    reset_view();
+    reset_lighting();
+    reset_shaded_filler();
+    reset_textured_filler();
+    reset_composition();
+    reset_mouse();
+    reset_picking();
+    reset_panel();
+}
+
+} // namespace kalonde

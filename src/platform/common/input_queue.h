@@ -1,0 +1,116 @@
+// Pointer input between polling points, for every backend: the queue that a
+// window system's events wait in, and the rule by which a polling point
+// hands them to the mouse driver.
+//
+// The rule: a polling point delivers the waiting input in the order it came,
+// up to and including the first press, and keeps the rest for the next
+// polling point. The main line reads the pointer position when it sees a
+// click (to pick a square or a level arrow), so nothing that came after the
+// press may reach the driver before the main line has looked. A driver
+// called back at interrupt time gave the main line that chance within
+// microseconds; here one polling point can find tens of milliseconds of
+// input waiting. Due ticks still come first at each polling point.
+#pragma once
+
+#include "platform/common/mouse_driver.h"
+#include "platform/platform.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace platform::common {
+
+// True when a polling point stops delivering after an event with these
+// call-back bits: the event is a press.
+constexpr bool ends_delivery(std::uint16_t events)
+{
+    return (events & MOUSE_LEFT_PRESSED) != 0;
+}
+
+enum class InputKind : std::uint8_t { Move, Press, Release };
+
+struct InputEvent {
+    InputKind kind;
+    std::uint16_t x, y;    // driver coordinates
+    std::uint16_t buttons; // the driver's button state after the event
+};
+
+// The call-back's event bits for an event; a release has none (the program
+// cannot ask for releases).
+constexpr std::uint16_t event_bits(InputKind kind)
+{
+    switch (kind) {
+    case InputKind::Move: return MOUSE_MOVED;
+    case InputKind::Press: return MOUSE_LEFT_PRESSED;
+    case InputKind::Release: return 0;
+    }
+    return 0;
+}
+
+// Events gathered from the window system in the order they came.
+// Consecutive movements merge into the last one (only the final position
+// matters); presses and releases are never merged or reordered. When full,
+// further movements replace the last queued movement if there is one, and
+// anything else is dropped.
+inline constexpr std::size_t INPUT_QUEUE_SIZE = 256;
+
+struct InputQueue {
+    InputEvent items[INPUT_QUEUE_SIZE] = {};
+    std::size_t head = 0;
+    std::size_t count = 0;
+
+    bool empty() const { return head == count; }
+
+    void clear() { head = count = 0; }
+
+    void push(const InputEvent& e)
+    {
+        if (e.kind == InputKind::Move && !empty() && items[count - 1].kind == InputKind::Move) {
+            items[count - 1] = e;
+            return;
+        }
+        if (count == INPUT_QUEUE_SIZE) {
+            if (head > 0) {
+                std::memmove(items, items + head, (count - head) * sizeof(InputEvent));
+                count -= head;
+                head = 0;
+            } else {
+                return;
+            }
+        }
+        items[count++] = e;
+    }
+
+    bool pop(InputEvent& e)
+    {
+        if (empty()) {
+            return false;
+        }
+        e = items[head++];
+        if (head == count) {
+            head = count = 0;
+        }
+        return true;
+    }
+};
+
+// A polling point's share of the queue, by the rule above. Each event is
+// taken off before the call-back runs, so a call-back that does not return
+// leaves the queue consistent.
+inline void deliver_input(InputQueue& queue, MouseDriver& mouse)
+{
+    InputEvent e{};
+    while (queue.pop(e)) {
+        mouse.buttons = e.buttons;
+        const std::uint16_t events = event_bits(e.kind);
+        if (events != 0) {
+            mouse.deliver(events, e.x, e.y);
+        }
+        if (ends_delivery(events)) {
+            return;
+        }
+    }
+}
+
+} // namespace platform::common

@@ -1,0 +1,16 @@
+// The functions of page_library.js that the browser backend calls.
+#pragma once
+
+extern "C" {
+
+void kalonde_page_place(int x, int y, int width, int height);
+void kalonde_page_draw(const void* pixels);
+void kalonde_page_show(int text);
+void kalonde_page_print(const char* text, int length);
+void kalonde_page_ended(int code);
+// These two give the browser its turn and resume the program afterwards.
+void kalonde_page_wait(int ms);
+void kalonde_page_yield();
+void kalonde_page_wake();
+void kalonde_page_toggle_fullscreen();
+}

@@ -1,0 +1,143 @@
+// The page's side of the browser backend: drawing the picture on the canvas,
+// the text screen, the waits that give the browser its turn, and fullscreen.
+// The C++ side calls these; the elements are those of page.html.
+
+mergeInto(LibraryManager.library, {
+  $KalondePage: {
+    // A wait in progress: the function that resumes the program, and its timer.
+    resume: null,
+    timer: 0,
+    channel: null,
+    // The 320 x 200 picture, the same enlarged by a whole factor, and the
+    // canvas on the page.
+    picture: null,
+    enlarged: null,
+    factor: 0,
+    element: function(id) {
+      return document.getElementById(id);
+    },
+    context: function(canvas, smooth) {
+      var context = canvas.getContext('2d', {alpha: false});
+      context.imageSmoothingEnabled = smooth;
+      if (smooth) context.imageSmoothingQuality = 'high';
+      return context;
+    },
+    // The smallest whole factor whose enlargement covers the canvas both
+    // ways, so that the smooth step after it only shrinks a little.
+    factorFor: function(width, height) {
+      var k = 1;
+      while (k < 8 && (320 * k < width || 200 * k < height)) k++;
+      return k;
+    },
+    // Resumes the program in a task of its own, never inside the caller.
+    resumeSoon: function() {
+      if (!KalondePage.resume) return;
+      clearTimeout(KalondePage.timer);
+      var resume = KalondePage.resume;
+      KalondePage.resume = null;
+      if (!KalondePage.channel) {
+        KalondePage.channel = new MessageChannel();
+      }
+      KalondePage.channel.port1.onmessage = function() { resume(); };
+      KalondePage.channel.port2.postMessage(0);
+    },
+  },
+
+  // Places the canvas in the page, in CSS pixels, with a backing store of
+  // the device's pixels.
+  kalonde_page_place__deps: ['$KalondePage'],
+  kalonde_page_place: function(x, y, width, height) {
+    var canvas = KalondePage.element('screen');
+    canvas.style.left = x + 'px';
+    canvas.style.top = y + 'px';
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(width * ratio));
+    canvas.height = Math.max(1, Math.round(height * ratio));
+  },
+
+  // Draws 320 x 200 canvas pixels (RGBA bytes at `pixels`) onto the canvas:
+  // enlarged by a whole factor with hard edges first, then smoothly to size.
+  kalonde_page_draw__deps: ['$KalondePage'],
+  kalonde_page_draw: function(pixels) {
+    var page = KalondePage;
+    if (!page.picture) {
+      page.picture = document.createElement('canvas');
+      page.picture.width = 320;
+      page.picture.height = 200;
+      page.enlarged = document.createElement('canvas');
+    }
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200);
+    page.context(page.picture, false).putImageData(image, 0, 0);
+    var canvas = page.element('screen');
+    var k = page.factorFor(canvas.width, canvas.height);
+    if (k !== page.factor) {
+      page.enlarged.width = 320 * k;
+      page.enlarged.height = 200 * k;
+      page.factor = k;
+    }
+    page.context(page.enlarged, false).drawImage(page.picture, 0, 0, 320 * k, 200 * k);
+    page.context(canvas, true).drawImage(page.enlarged, 0, 0, canvas.width, canvas.height);
+  },
+
+  // The picture or the text screen.
+  kalonde_page_show__deps: ['$KalondePage'],
+  kalonde_page_show: function(text) {
+    document.body.classList.toggle('text-mode', !!text);
+    if (text) KalondePage.element('text').textContent = '';
+  },
+
+  // Text for the text screen, UTF-8.
+  kalonde_page_print__deps: ['$KalondePage'],
+  kalonde_page_print: function(text, length) {
+    KalondePage.element('text').textContent += UTF8ToString(text, length);
+  },
+
+  // The program has ended: the exit code, and the way to play again.
+  kalonde_page_ended__deps: ['$KalondePage'],
+  kalonde_page_ended: function(code) {
+    document.body.classList.add('text-mode', 'ended');
+    KalondePage.element('exit-code').textContent = 'Exit code ' + code + '.';
+    if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
+  },
+
+  // Gives the browser its turn for up to `ms` milliseconds; input that
+  // arrives meanwhile ends the wait early.
+  kalonde_page_wait__deps: ['$KalondePage'],
+  kalonde_page_wait: function(ms) {
+    return Asyncify.handleSleep(function(resume) {
+      KalondePage.resume = resume;
+      KalondePage.timer = setTimeout(function() {
+        KalondePage.resume = null;
+        resume();
+      }, ms);
+    });
+  },
+
+  // Gives the browser one turn (its pending events and a picture) and
+  // comes back at once.
+  kalonde_page_yield__deps: ['$KalondePage'],
+  kalonde_page_yield: function() {
+    return Asyncify.handleSleep(function(resume) {
+      KalondePage.resume = resume;
+      KalondePage.resumeSoon();
+    });
+  },
+
+  // Input has arrived: a wait in progress ends.
+  kalonde_page_wake__deps: ['$KalondePage'],
+  kalonde_page_wake: function() {
+    KalondePage.resumeSoon();
+  },
+
+  kalonde_page_toggle_fullscreen__deps: ['$KalondePage'],
+  kalonde_page_toggle_fullscreen: function() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      var stage = KalondePage.element('stage');
+      if (stage.requestFullscreen) stage.requestFullscreen().catch(function() {});
+    }
+  },
+});

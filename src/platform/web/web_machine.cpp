@@ -1,0 +1,522 @@
+// The browser backend: the 320 x 200 screen on a canvas letterboxed in the
+// page, the pointer (and touch) as the mouse driver, the tick from the
+// browser's monotonic clock, the data files packed with the page, and the
+// text screen as a block of the page. The page's events are gathered by the
+// callbacks below while the program waits, and handed to the program at its
+// polling points, on its one thread: due ticks first, then input.
+//
+// The program runs as one long call; a wait lets the browser have its turn
+// by suspending it (Asyncify) until the next tick or until input arrives,
+// and long computations give the browser a short turn now and then.
+#include "platform/common/colour_registers.h"
+#include "platform/common/dos_text.h"
+#include "platform/common/file_table.h"
+#include "platform/common/input_queue.h"
+#include "platform/common/letterbox.h"
+#include "platform/common/mouse_driver.h"
+#include "platform/common/poll_counter.h"
+#include "platform/common/tick_clock.h"
+#include "platform/platform.h"
+#include "platform/web/page_calls.h"
+#include "platform/web/page_logic.h"
+#include "platform/web/web_machine.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+using common::InputEvent;
+using common::InputKind;
+using web::Nanos;
+
+constexpr const char* STAGE = "#stage";   // the part of the page the canvas is centred in
+constexpr const char* CANVAS = "#screen";
+
+// poll() reads the clock once in this many calls and delivers what is due
+// when at least the service interval has passed; the browser gets a turn
+// when the turn interval has, and the canvas is drawn at most this often
+// from inside long computations.
+constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
+constexpr Nanos POLL_SERVICE_INTERVAL = 4 * web::NANOS_PER_MILLI;
+constexpr Nanos BROWSER_TURN_INTERVAL = 16 * web::NANOS_PER_MILLI;
+constexpr Nanos BUSY_DRAW_INTERVAL = 33 * web::NANOS_PER_MILLI;
+
+void machine_tick_handler()
+{
+}
+
+struct Machine {
+    std::uint8_t screen[SCREEN_BYTES] = {};
+    common::ColourRegisters colours;
+    bool graphics_mode = false;
+    bool text_shown = false;
+
+    // The canvas.
+    common::Rect canvas{0, 0, 1, 1};
+    web::DrawnPicture drawn;
+    bool must_draw = false; // the canvas was cleared or moved
+    Nanos last_draw = 0;
+    std::uint32_t rgba[256] = {};
+    std::uint32_t pixels[SCREEN_BYTES] = {};
+
+    // Mouse driver.
+    bool listening = false;
+    common::MouseDriver mouse;
+    common::InputQueue input;
+    std::uint16_t buttons = 0; // as the page last reported them
+
+    // Tick.
+    TickHandler tick_vector = machine_tick_handler;
+    bool clock_started = false;
+    double origin_ms = 0;
+    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
+
+    CloseHandler close_handler = nullptr;
+    std::uint32_t poll_calls = 0;
+    Nanos last_service = 0;
+    Nanos last_turn = 0;
+
+    common::DosTextConverter text;
+    common::FileTable files;
+};
+
+Machine machine;
+
+// ---- Clock ---------------------------------------------------------------------
+
+// Time since the clock started, which is the first time anyone asks.
+Nanos elapsed()
+{
+    const double now = emscripten_get_now();
+    if (!machine.clock_started) {
+        machine.origin_ms = now;
+        machine.clock_started = true;
+    }
+    return web::millis_to_nanos(now - machine.origin_ms);
+}
+
+Nanos next_tick_time()
+{
+    return common::tick_due_nanos(machine.ticks + 1);
+}
+
+// ---- The canvas -----------------------------------------------------------------
+
+// Centres the largest 4:3 box in the stage and puts the canvas there.
+void place_canvas()
+{
+    double width = 0;
+    double height = 0;
+    emscripten_get_element_css_size(STAGE, &width, &height);
+    machine.canvas = common::letterbox(static_cast<int>(width), static_cast<int>(height));
+    kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h);
+    machine.must_draw = true;
+}
+
+// Draws the screen on the canvas when it changed since it was last drawn
+// (or the canvas needs drawing), at most `interval` apart.
+void draw_if_changed(Nanos now, Nanos interval = 0)
+{
+    if (!machine.graphics_mode) {
+        return;
+    }
+    if (!machine.must_draw) {
+        if (now - machine.last_draw < interval || !machine.drawn.changed(machine.screen, machine.colours.rgb)) {
+            return;
+        }
+    }
+    web::build_rgba_table(machine.colours.rgb, machine.rgba);
+    web::expand_screen(machine.screen, machine.rgba, machine.pixels);
+    kalonde_page_draw(machine.pixels);
+    machine.drawn.remember(machine.screen, machine.colours.rgb);
+    machine.must_draw = false;
+    machine.last_draw = now;
+}
+
+// ---- The page's events -------------------------------------------------------------
+
+void queue_pointer(InputKind kind, long x, long y)
+{
+    const web::DriverPosition p = web::page_to_driver(static_cast<int>(x), static_cast<int>(y), machine.canvas);
+    machine.input.push(InputEvent{kind, p.x, p.y, machine.buttons});
+    kalonde_page_wake();
+}
+
+EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void*)
+{
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        queue_pointer(InputKind::Move, e->clientX, e->clientY);
+        return EM_FALSE;
+    }
+    if (e->button != 0) {
+        return EM_FALSE;
+    }
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        machine.buttons = common::LEFT_BUTTON;
+        queue_pointer(InputKind::Move, e->clientX, e->clientY);
+        queue_pointer(InputKind::Press, e->clientX, e->clientY);
+        return EM_TRUE; // no text selection, no drag
+    }
+    machine.buttons = 0;
+    queue_pointer(InputKind::Release, e->clientX, e->clientY);
+    return EM_FALSE;
+}
+
+// A touch acts as the left button: it presses where it starts, drags the
+// cursor and lets go where it ends. The page neither scrolls nor zooms.
+EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void*)
+{
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) {
+            continue;
+        }
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            machine.buttons = common::LEFT_BUTTON;
+            queue_pointer(InputKind::Move, t.clientX, t.clientY);
+            queue_pointer(InputKind::Press, t.clientX, t.clientY);
+        } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            queue_pointer(InputKind::Move, t.clientX, t.clientY);
+        } else {
+            machine.buttons = 0;
+            queue_pointer(InputKind::Release, t.clientX, t.clientY);
+        }
+        break; // one finger is the pointer
+    }
+    return EM_TRUE;
+}
+
+bool is_alt_enter(const EmscriptenKeyboardEvent* e)
+{
+    return e->altKey && !e->ctrlKey && !e->metaKey && std::strcmp(e->key, "Enter") == 0;
+}
+
+EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
+{
+    if (is_alt_enter(e)) {
+        if (!e->repeat) {
+            kalonde_page_toggle_fullscreen();
+        }
+        return EM_TRUE;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL on_resize(int, const EmscriptenUiEvent*, void*)
+{
+    place_canvas();
+    kalonde_page_wake();
+    return EM_FALSE;
+}
+
+EM_BOOL on_fullscreen(int, const EmscriptenFullscreenChangeEvent*, void*)
+{
+    place_canvas();
+    kalonde_page_wake();
+    return EM_FALSE;
+}
+
+void listen_to_the_page()
+{
+    if (machine.listening) {
+        return;
+    }
+    machine.listening = true;
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_mouse);
+    emscripten_set_mousedown_callback(CANVAS, nullptr, EM_FALSE, on_mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_mouse);
+    emscripten_set_touchstart_callback(CANVAS, nullptr, EM_FALSE, on_touch);
+    emscripten_set_touchmove_callback(CANVAS, nullptr, EM_FALSE, on_touch);
+    emscripten_set_touchend_callback(CANVAS, nullptr, EM_FALSE, on_touch);
+    emscripten_set_touchcancel_callback(CANVAS, nullptr, EM_FALSE, on_touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_key);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_fullscreen);
+    place_canvas();
+}
+
+// ---- Delivery ---------------------------------------------------------------------
+
+bool anything_due(Nanos now)
+{
+    return next_tick_time() <= now || !machine.input.empty();
+}
+
+// Ticks first, in time order, then the input up to and including the first
+// press. Each item is taken off before its handler runs, so a handler that
+// does not return leaves the machine consistent.
+void deliver_due(Nanos now)
+{
+    while (next_tick_time() <= now) {
+        ++machine.ticks;
+        machine.tick_vector();
+    }
+    common::deliver_input(machine.input, machine.mouse);
+}
+
+} // namespace
+
+// ---- Screen and video modes --------------------------------------------------------
+
+std::uint8_t* screen_memory()
+{
+    return machine.screen;
+}
+
+void set_graphics_mode()
+{
+    std::memset(machine.screen, 0, sizeof machine.screen);
+    machine.colours.load_defaults();
+    machine.graphics_mode = true;
+    machine.text_shown = false;
+    kalonde_page_show(0);
+    listen_to_the_page();
+    machine.must_draw = true;
+}
+
+void set_text_mode()
+{
+    machine.graphics_mode = false;
+    machine.text_shown = true;
+    machine.drawn.forget();
+    machine.input.clear();
+    kalonde_page_show(1);
+}
+
+void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
+{
+    machine.colours.load(rgb);
+}
+
+void write_colour_index(std::uint8_t index)
+{
+    machine.colours.write_index(index);
+}
+
+void write_colour_data(std::uint8_t value)
+{
+    machine.colours.write_data(value);
+}
+
+// ---- Mouse driver ------------------------------------------------------------------
+
+// A page always has a pointer: a mouse, a pen or a touch screen.
+bool mouse_reset()
+{
+    machine.mouse.reset();
+    machine.input.clear();
+    listen_to_the_page();
+    return true;
+}
+
+const char* mouse_missing_cause()
+{
+    return "";
+}
+
+void mouse_hide_driver_cursor()
+{
+    // The page's pointer is hidden over the canvas by the page's style.
+}
+
+void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_x_range(min, max);
+}
+
+void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
+{
+    machine.mouse.set_y_range(min, max);
+}
+
+// Moves the driver's position only; the page's pointer stays where it is.
+void mouse_set_position(std::uint16_t x, std::uint16_t y)
+{
+    machine.mouse.set_position(x, y);
+}
+
+void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
+{
+    machine.mouse.install(mask, callback);
+}
+
+void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
+{
+    x = machine.mouse.x;
+    y = machine.mouse.y;
+    buttons = machine.mouse.buttons;
+}
+
+// ---- Tick ------------------------------------------------------------------------
+
+TickHandler get_tick_vector()
+{
+    elapsed(); // the tick runs from the moment the program first looks at it
+    return machine.tick_vector;
+}
+
+void set_tick_vector(TickHandler handler)
+{
+    elapsed();
+    machine.tick_vector = handler ? handler : machine_tick_handler;
+}
+
+// ---- Waiting -------------------------------------------------------------------------
+
+void idle()
+{
+    Nanos now = elapsed();
+    draw_if_changed(now);
+    if (!anything_due(now)) {
+        kalonde_page_wait(web::wait_millis(now, next_tick_time()));
+        now = elapsed();
+        machine.last_turn = now;
+    }
+    deliver_due(now);
+}
+
+// The page runs the game on one thread, so no other thread changes the
+// signal: this is idle() once the signal has not changed.
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
+{
+    if (signal.load(std::memory_order_acquire) != seen) {
+        return;
+    }
+    idle();
+}
+
+void poll()
+{
+    if (++machine.poll_calls < POLL_CALLS_PER_CLOCK_READ) {
+        return;
+    }
+    machine.poll_calls = 0;
+    Nanos now = elapsed();
+    if (now - machine.last_service < POLL_SERVICE_INTERVAL) {
+        return;
+    }
+    if (now - machine.last_turn >= BROWSER_TURN_INTERVAL) {
+        kalonde_page_yield();
+        now = elapsed();
+        machine.last_turn = now;
+    }
+    machine.last_service = now;
+    deliver_due(now);
+    draw_if_changed(now, BUSY_DRAW_INTERVAL);
+}
+
+std::uint32_t poll_batch(std::uint32_t count)
+{
+    return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
+}
+
+// ---- Files ----------------------------------------------------------------------------
+
+// The data files are packed with the page into its in-memory file system.
+int file_open(const char* path)
+{
+    return machine.files.open_file(path);
+}
+
+bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
+{
+    return machine.files.read_file(handle, count, destination, bytes_read);
+}
+
+bool file_seek_end(int handle, std::uint32_t& position)
+{
+    return machine.files.seek_end(handle, position);
+}
+
+bool file_seek_start(int handle)
+{
+    return machine.files.seek_start(handle);
+}
+
+bool file_close(int handle)
+{
+    return machine.files.close_file(handle);
+}
+
+const char* current_folder()
+{
+    return machine.files.current_folder();
+}
+
+// ---- Text screen and termination ------------------------------------------------------
+
+namespace {
+
+// The text screen comes up when the program prints before it ever set the
+// graphics mode (a start-up error).
+void show_text_screen()
+{
+    if (!machine.text_shown && !machine.graphics_mode) {
+        machine.text_shown = true;
+        kalonde_page_show(1);
+    }
+}
+
+// Starts a new line on the text screen unless the text stands at one.
+void end_text_line()
+{
+    if (!machine.text.at_line_start) {
+        kalonde_page_print("\n", 1);
+        machine.text.at_line_start = true;
+    }
+}
+
+} // namespace
+
+// Both streams go to the text screen.
+void print_text(const char* dos_text, TextStream)
+{
+    if (!dos_text) {
+        return;
+    }
+    show_text_screen();
+    machine.text.convert(std::string_view(dos_text, common::dos_text_length(dos_text)),
+                         [](const char* p, std::size_t n) { kalonde_page_print(p, static_cast<int>(n)); });
+}
+
+void print_problem(const char* line)
+{
+    show_text_screen();
+    end_text_line();
+    const char* text = line ? line : "";
+    kalonde_page_print(text, static_cast<int>(std::strlen(text)));
+    kalonde_page_print("\n", 1);
+}
+
+void terminate(int code)
+{
+    end_text_line();
+    machine.files.close_all();
+    machine.graphics_mode = false;
+    machine.input.clear();
+    kalonde_page_ended(code);
+    throw ProgramTerminated{code};
+}
+
+// ---- Window events -------------------------------------------------------------------
+
+// A page is not closed by the program's leave: closing the tab ends it.
+void set_close_handler(CloseHandler handler)
+{
+    machine.close_handler = handler;
+}
+
+namespace web {
+
+const std::uint8_t* colour_registers()
+{
+    return machine.colours.rgb;
+}
+
+} // namespace web
+} // namespace platform
