@@ -14,7 +14,8 @@
 #include <iterator>
 #include <utility>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Built unless the build leaves the copy out (KALONDE_AVX2_SEARCH=OFF).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(KALONDE_WITHOUT_AVX2_SEARCH)
 #include <cpuid.h>
 #include <immintrin.h>
 
