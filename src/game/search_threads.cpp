@@ -1,3 +1,7 @@
+// The split search: its records, the search threads and the main line's
+// replay of the root (see search_threads.h). All records are made when the
+// threads are, and are changed only under the engine's lock, but for what a
+// running task writes into its own list and context.
 #include "game/search_threads.h"
 
 #include "frame/timer.h"
@@ -67,12 +71,18 @@ enum class SlotState : std::uint8_t {
 
 struct SplitNode;
 
+// A task's list of children, in the storage for such lists.
+struct ListRecord {
+    ChildList list{};
+    ListRecord* next_free = nullptr;
+};
+
 struct ChildSlot {
     SearchPosition position{};
     int square = 0;
     SlotState state = SlotState::Unstarted;
     SubtreeCount count{};
-    ChildList* list = nullptr;
+    ListRecord* list = nullptr;
     SplitNode* split = nullptr;
 };
 
@@ -107,7 +117,7 @@ struct Task {
     int index = 0;
     TaskKind kind = TaskKind::Counted;
     std::int16_t bound = 0;
-    ChildList* list = nullptr;
+    ListRecord* list = nullptr;
 };
 
 struct Worker {
@@ -116,11 +126,6 @@ struct Worker {
     std::atomic<bool> dropped{false};
     bool busy = false;
     Task task{};
-};
-
-struct ListRecord {
-    ChildList list{};
-    ListRecord* next_free = nullptr;
 };
 
 struct Engine {
@@ -168,18 +173,16 @@ void reset_storage(Engine& e)
     e.free_list_count = LIST_RECORDS;
 }
 
-ChildList* take_list(Engine& e)
+ListRecord* take_list(Engine& e)
 {
     ListRecord* record = e.free_lists;
     e.free_lists = record->next_free;
     --e.free_list_count;
-    return &record->list;
+    return record;
 }
 
-void give_back_list(Engine& e, ChildList* list)
+void give_back_list(Engine& e, ListRecord* record)
 {
-    // The list is the record's first member.
-    auto* record = reinterpret_cast<ListRecord*>(list);
     record->next_free = e.free_lists;
     e.free_lists = record;
     ++e.free_list_count;
@@ -314,7 +317,7 @@ bool exact_count(const SplitNode& node, int i, SubtreeCount& out)
         out = slot.count;
         return true;
     case SlotState::Listed:
-        return replay(*slot.list, other_side(node.side), node.best, out);
+        return replay(slot.list->list, other_side(node.side), node.best, out);
     case SlotState::Split:
         return replay(slot.split->replayed, slot.split->side, node.best, out);
     default:
@@ -559,9 +562,9 @@ void search_task(const Engine& e, const Task& task, SearchContext& ctx, SubtreeC
     if (task.kind == TaskKind::Listed) {
         const SearchPosition& position = node.slots[task.index].position;
         if (human) {
-            searches.list_human(ctx, position, node.shared_best, *task.list);
+            searches.list_human(ctx, position, node.shared_best, task.list->list);
         } else {
-            searches.list_computer(ctx, position, node.shared_best, *task.list);
+            searches.list_computer(ctx, position, node.shared_best, task.list->list);
         }
         return;
     }
