@@ -507,12 +507,12 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
 
 // ---- Entry points.
 
-// The main line's node search at ctx.search_depth, its entry checks included.
+// The main line's search of a root, its entry checks included.
 template <Side S>
-std::int16_t main_search(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
+std::int16_t main_search(SearchContext& ctx, const SearchPosition& root)
 {
     enter_node<S, MainLineHooks>(ctx);
-    return search_node<S, MainLineHooks>(ctx, parent, parent_frame);
+    return search_node<S, MainLineHooks>(ctx, root, nullptr);
 }
 
 // A search thread's node search at ctx.search_depth under a parent whose best
