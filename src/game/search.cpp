@@ -33,10 +33,6 @@ void change_search_level(int step)
 
 namespace {
 
-constexpr unsigned HAS_EMPTY = 1;
-constexpr unsigned HAS_HUMAN = 2;
-constexpr unsigned HAS_COMPUTER = 4;
-
 // The main line's own search records.
 SearchContext main_line;
 
@@ -186,21 +182,6 @@ std::int16_t search_computer(const ScoreBoard& position, int level, const Search
     SearchResult result;
     main_line_search(Side::Computer, position, level, hooks, result);
     return result.value;
-}
-
-unsigned classify_position(const ScoreBoard& position)
-{
-    unsigned flags = 0;
-    for (std::int16_t cell : position) {
-        if (cell == 0) {
-            flags |= HAS_EMPTY;
-        } else if (cell > 0) {
-            flags |= HAS_HUMAN;
-        } else {
-            flags |= HAS_COMPUTER;
-        }
-    }
-    return flags;
 }
 
 SearchResult human_has_move(const SearchHooks& hooks)

@@ -89,7 +89,6 @@ SearchResult choose_computer_move(int level, const SearchHooks& hooks);
 // from the root.
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 std::int16_t search_computer(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
-unsigned classify_position(const ScoreBoard& position);
 
 // Threads for the computer's search, made once at start-up: `count` threads
 // in all (0: one per hardware thread). With one, the search runs on the

@@ -31,13 +31,11 @@ struct SearchPosition {
 // blocks of sixteen.
 inline constexpr int GAIN_CELLS = (BOARD_CELLS + 15) / 16 * 16;
 
+// One node's frame on the path from the root: its best value so far, which
+// its children read to cut off, and its working copy of the position.
 struct SearchFrame {
-    const SearchPosition* parent_position = nullptr;
     std::int16_t best_value = 0;
-    std::int16_t column = 0; // the square being tried, at the root
-    std::int16_t row = 0;
-    bitboard::Mask flips = 0;  // the discs turned by the move being tried
-    SearchPosition position{}; // this node's working copy of the position
+    SearchPosition position{};
     // Per square, for a last-ply node's legal moves after its first: twice
     // the weight of the discs the move turns. Filled and scanned (which
     // clears it) with no node entered in between, so it is all zero whenever
