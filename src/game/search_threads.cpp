@@ -130,8 +130,6 @@ struct Engine {
     std::mutex lock;
     std::condition_variable work_ready;
     std::condition_variable tasks_done;
-    // The main line's wake-up: raised whenever the root's replay can go on.
-    std::atomic<std::uint32_t> signal{0};
     bool active = false;
     bool stopping = false;
     bool shutting_down = false;
@@ -152,6 +150,11 @@ struct Engine {
 };
 
 Engine* engine = nullptr;
+
+// The main line's wake-up: raised whenever the root's replay can go on. It
+// outlives every engine, as the machine's wait may watch it after the main
+// line has stopped waiting.
+std::atomic<std::uint32_t> replay_signal{0};
 
 // ---- Storage -------------------------------------------------------------
 
@@ -480,8 +483,8 @@ void settle(Engine& e, SplitNode& node)
     if (node.parent != nullptr) {
         settle(e, *node.parent);
     } else {
-        e.signal.fetch_add(1, std::memory_order_release);
-        e.signal.notify_all();
+        replay_signal.fetch_add(1, std::memory_order_release);
+        replay_signal.notify_all();
     }
 }
 
@@ -728,7 +731,7 @@ template <class Ready>
 void wait_for(Engine& e, const SearchHooks& hooks, Ready&& ready)
 {
     for (;;) {
-        const std::uint32_t seen = e.signal.load(std::memory_order_acquire);
+        const std::uint32_t seen = replay_signal.load(std::memory_order_acquire);
         {
             std::lock_guard<std::mutex> held(e.lock);
             if (ready()) {
@@ -736,7 +739,7 @@ void wait_for(Engine& e, const SearchHooks& hooks, Ready&& ready)
             }
         }
         stop_if_asked(e, hooks);
-        platform::idle_until_changed(e.signal, seen);
+        platform::idle_until_changed(replay_signal, seen);
     }
 }
 
