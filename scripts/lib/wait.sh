@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Waiting for something to be seen, in place of a fixed pause. Sourced; the
 # script defines fail MESSAGE, which reports and exits.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A private X server for the scripts that run the game in one. Sourced; the
 # script defines fail MESSAGE, which reports and exits.
 #
