@@ -34,6 +34,13 @@ void move_camera(std::int32_t by_y, std::int32_t by_z)
     view.camera_z += by_z;
 }
 
+void set_disc_offset(std::int16_t x, std::int16_t y, std::int16_t z)
+{
+    view.disc_offset[0] = x;
+    view.disc_offset[1] = y;
+    view.disc_offset[2] = z;
+}
+
 namespace {
 
 constexpr int FRACTION_BITS = VIEW_FRACTION_BITS;

@@ -46,6 +46,8 @@ void set_view(std::int16_t angle_z, std::int16_t angle_y, std::int16_t angle_x, 
               std::int32_t camera_z);
 void turn_view(std::int16_t by_z, std::int16_t by_y, std::int16_t by_x);
 void move_camera(std::int32_t by_y, std::int32_t by_z);
+// Where the next disc drawn stands, in model units from the board's centre.
+void set_disc_offset(std::int16_t x, std::int16_t y, std::int16_t z);
 
 std::int32_t lookup_cos(int angle);
 std::int32_t lookup_sin(int angle);
