@@ -21,12 +21,24 @@
 //                     shortest turn (12 ticks, 659 ms).
 // "versus" searches each position with both, one right after the other, and
 // reports both rates and their ratio: the fairest comparison on a shared
-// machine.
+// machine. "fast" runs on the threads given with kalonde-bench's --threads
+// (default 1, the main line alone).
+//
+// "threads" searches the suite with the game's search on 1, 2, 4 and 8
+// threads and on every hardware thread (threads:0), and reports
+//   suite_ms          the whole suite's time,
+//   slowest_ms        the longest single search, slowest_line its line,
+//   nodes             the node searches of the sequential search (the same
+//                     for every thread count),
+//   entered           the node searches the threads entered, those of
+//                     tasks dropped or replayed only in part included,
+//   entered_ratio     entered / nodes.
 // The reference at level 7 takes minutes; pick runs with --benchmark_filter,
 // e.g. --benchmark_filter='fast' or 'reference/level:5'.
 #include "frame/timer.h"
 #include "game/board.h"
 #include "game/search.h"
+#include "game/search_threads.h"
 #include "platform/headless/headless.h"
 #include "support/reference_search.h"
 #include "ui/mouse_cursor.h"
@@ -178,11 +190,58 @@ void search_versus_reference(benchmark::State& state)
     state.counters["ratio"] = reference_seconds / fast_seconds;
 }
 
+// The suite at a level on a number of threads (0: every hardware thread),
+// timed in wall-clock time.
+void search_on_threads(benchmark::State& state)
+{
+    const int level = static_cast<int>(state.range(0));
+    const int threads_before = search_threads();
+    const int threads = start_search_threads(static_cast<int>(state.range(1)));
+    platform::headless::reset_machine();
+    mouse.PendingButton = BUTTON_NONE;
+    std::uint64_t nodes = 0;
+    std::uint64_t entered = 0;
+    double total = 0;
+    double slowest = 0;
+    std::size_t slowest_line = 0;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < suite().size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const std::uint64_t searched = fast_search(suite()[i], level);
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            nodes += searched;
+            entered += threads > 1 ? split_search::nodes_entered() : searched;
+            total += took.count();
+            if (took.count() > slowest) {
+                slowest = took.count();
+                slowest_line = i + 1;
+            }
+        }
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["threads"] = threads;
+    state.counters["suite_ms"] = total / runs;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["slowest_line"] = static_cast<double>(slowest_line);
+    state.counters["nodes"] = static_cast<double>(nodes) / runs;
+    state.counters["entered"] = static_cast<double>(entered) / runs;
+    state.counters["entered_ratio"] = static_cast<double>(entered) / static_cast<double>(nodes);
+    start_search_threads(threads_before);
+}
+
 BENCHMARK(search_suite<fast_search>)->Name("search/fast")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(search_suite<reference_search>)->Name("search/reference")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(search_versus_reference)->Name("search/versus")->ArgName("level")->Arg(5)->Arg(6)->Arg(7)
     ->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(search_on_threads)
+    ->Name("search/threads")
+    ->ArgNames({"level", "threads"})
+    ->ArgsProduct({{6, 7}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace

@@ -1,5 +1,6 @@
 // Entry point of the game executable.
 #include "frame/startup.h"
+#include "game/search.h"
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -16,6 +17,8 @@ void print_usage()
     std::printf("Usage: kalonde [C]\n"
                 "The disc-flipping game on a 10 x 10 board against the computer.\n"
                 "It reads its data files from resource/ in the current folder.\n"
+                "The computer thinks on every hardware thread; KALONDE_THREADS=N in the\n"
+                "environment sets the number.\n"
                 "  C            one of - . / 0-9: moves the camera back before play, 9 the furthest\n"
                 "  --help       shows this text\n"
                 "  --version    shows the version\n");
@@ -37,6 +40,9 @@ int main(int argc, char** argv)
         std::printf("kalonde %s\n", KALONDE_VERSION);
         return 0;
     }
+    // The computer's search threads and all their storage are made now,
+    // before the game starts.
+    kalonde::start_search_threads(kalonde::search_threads_from_environment());
     try {
         kalonde::start_up(tail);
     } catch (const platform::ProgramTerminated& end) {

@@ -1,6 +1,7 @@
 // Every record of the program at once, as a fresh process has it.
 #include "frame/program_state.h"
 
+#include "frame/data_files.h"
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "frame/title.h"
@@ -23,6 +24,7 @@ namespace kalonde {
 void reset_program_state()
 {
     reset_startup();
+    reset_data_files();
     reset_timer();
     reset_title();
     reset_rules();

@@ -1,6 +1,8 @@
-// Start-up, the data files, the restart point and the two exits.
+// Start-up, the loading of the data files, the restart point and the exit
+// through quit.
 #include "frame/startup.h"
 
+#include "frame/data_files.h"
 #include "frame/timer.h"
 #include "frame/title.h"
 #include "game/flow.h"
@@ -35,13 +37,6 @@ void reset_startup()
 namespace {
 
 constexpr const char* MOUSE_MESSAGE = "Error: mouse driver not found$";
-constexpr const char* DATA_FILE_MESSAGE = "Error: Data file(s) not found$";
-// The lines after the messages, on standard error: the cause, and what to do.
-constexpr const char* PROBLEM_PREFIX = "kalonde: ";
-constexpr const char* MAKING_DATA_FILES =
-    "make them with kalonde-resources, or start the game through ./play or the installed launcher";
-constexpr std::size_t PROBLEM_LINE_SIZE = 4096 + 512;
-
 constexpr const char* PALETTE_FILE = "resource/kal3.dat";
 constexpr const char* BOARD_TEXTURE_FILE = "resource/kal1.dat";
 constexpr const char* FRAME_TEXTURE_FILE = "resource/kal2.dat";
@@ -172,33 +167,6 @@ void close_window_handler()
     exit_to_dos();
 }
 
-const char* fault_words(DataFileFault fault)
-{
-    switch (fault) {
-    case DataFileFault::Missing: return "is missing or cannot be opened";
-    case DataFileFault::Unreadable: return "cannot be read";
-    case DataFileFault::Damaged: return "is damaged";
-    }
-    return "cannot be used";
-}
-
-// Names the folder the data files were looked for in, the file at fault and
-// how to make the files.
-void print_data_file_problem()
-{
-    std::string_view path = startup.file_path;
-    const std::size_t slash = path.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-    const std::string_view file = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
-    const char* current = platform::current_folder();
-    char line[PROBLEM_LINE_SIZE];
-    std::snprintf(line, sizeof line, "%slooked for the data files in %s%s%.*s, where %.*s %s; %s", PROBLEM_PREFIX,
-                  *current ? current : "the current folder", folder.empty() ? "" : "/",
-                  static_cast<int>(folder.size()), folder.data(), static_cast<int>(file.size()), file.data(),
-                  fault_words(startup.file_fault), MAKING_DATA_FILES);
-    platform::print_problem(line);
-}
-
 void print_mouse_problem()
 {
     const char* cause = platform::mouse_missing_cause();
@@ -225,42 +193,13 @@ void set_up_mouse()
         platform::terminate(EXIT_CODE);
     }
     platform::mouse_hide_driver_cursor();
-    mouse.cursor_shown = 0;
+    hide_cursor(); // nothing is drawn yet, so nothing is put back
     platform::mouse_set_horizontal_range(0, MOUSE_X_MAX);
     platform::mouse_set_vertical_range(0, MOUSE_Y_MAX);
     platform::mouse_set_position(MOUSE_START, MOUSE_START);
     platform::mouse_install_callback(MOUSE_EVENTS, mouse_event);
     // The keys play through the same call-back, at the places they act.
     platform::set_key_handler(key_to_mouse_event);
-}
-
-void open_data_file(const char* path)
-{
-    startup.file_path = path;
-    startup.file_fault = DataFileFault::Missing;
-    int handle = platform::file_open(path);
-    if (handle == platform::NO_FILE) {
-        data_file_error_exit();
-    }
-    startup.file_handle = handle;
-    startup.file_fault = DataFileFault::Unreadable; // what any later failure means
-}
-
-void read_data_file(std::size_t count, void* destination)
-{
-    std::size_t bytes_read = 0;
-    if (!platform::file_read(startup.file_handle, count, destination, bytes_read)) {
-        data_file_error_exit();
-    }
-}
-
-void close_data_file()
-{
-    int handle = startup.file_handle;
-    startup.file_handle = platform::NO_FILE;
-    if (!platform::file_close(handle)) {
-        data_file_error_exit();
-    }
 }
 
 void load_data_files()
@@ -289,28 +228,6 @@ void exit_to_dos()
     platform::mouse_install_callback(0, nullptr);
     remove_tick_timer();
     platform::terminate(EXIT_CODE);
-}
-
-void data_file_error_exit()
-{
-    // A file left open by a failed read is closed here, as the system would
-    // at termination.
-    if (startup.file_handle != platform::NO_FILE) {
-        platform::file_close(startup.file_handle);
-        startup.file_handle = platform::NO_FILE;
-    }
-    platform::print_text(DATA_FILE_MESSAGE, platform::TextStream::Error);
-    print_data_file_problem();
-    platform::mouse_install_callback(0, nullptr);
-    remove_tick_timer();
-    platform::terminate(EXIT_CODE);
-}
-
-void damaged_data_file_exit(const char* path)
-{
-    startup.file_path = path;
-    startup.file_fault = DataFileFault::Damaged;
-    data_file_error_exit();
 }
 
 void start_up(const char* command_tail)

@@ -3,7 +3,7 @@
 // in, held and faded out through the colour registers.
 #include "frame/title.h"
 
-#include "frame/startup.h"
+#include "frame/data_files.h"
 #include "frame/timer.h"
 #include "platform/platform.h"
 
@@ -64,7 +64,7 @@ void show_title_picture()
 {
     open_data_file(TITLE_FILE);
     std::uint32_t length = 0;
-    if (!platform::file_seek_end(startup.file_handle, length)) {
+    if (!platform::file_seek_end(data_files.file_handle, length)) {
         data_file_error_exit();
     }
     // The whole file must fit the buffer and hold at least a header and a palette.
@@ -72,7 +72,7 @@ void show_title_picture()
         damaged_data_file_exit(TITLE_FILE);
     }
     title.file_size = static_cast<std::uint16_t>(length);
-    if (!platform::file_seek_start(startup.file_handle)) {
+    if (!platform::file_seek_start(data_files.file_handle)) {
         data_file_error_exit();
     }
     read_data_file(title.file_size, title.buffer);

@@ -7,6 +7,7 @@
 
 #include "game/board.h"
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -178,10 +179,13 @@ inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (
 }
 
 // Weights along the rays: `beyond` is the weight of a square's ray, `from`
-// the same with the square itself.
+// the same with the square itself. `from` is padded with zeros to 128
+// squares, so that a run end read off the board (square 128, or -1 taken as
+// 127) still lands inside the table.
+inline constexpr int RAY_WEIGHT_SQUARES = 128;
 struct RayWeights {
     std::int16_t beyond[DIRECTIONS][BOARD_CELLS];
-    std::int16_t from[DIRECTIONS][BOARD_CELLS];
+    std::int16_t from[DIRECTIONS][RAY_WEIGHT_SQUARES];
 };
 extern const RayWeights RAY_WEIGHTS;
 
@@ -208,6 +212,28 @@ template <int D>
 inline int run_weight(int target, int end)
 {
     return RAY_WEIGHTS.beyond[D][target] - RAY_WEIGHTS.from[D][end];
+}
+
+// What the run of the move on target in direction D adds to the move's gain
+// in score: twice the run's weight (its discs change sign) when an own disc
+// closes it, else nothing. Without branches: the end is off the board when
+// opposing discs reach the edge.
+template <int D>
+inline int closed_run_gain(int target, Mask own, Mask opposing)
+{
+    const Mask stops = RAYS.ray[D][target] & ~opposing;
+    const auto low = static_cast<std::uint64_t>(stops);
+    const auto high = static_cast<std::uint64_t>(stops >> 64);
+    int end;
+    if constexpr (STEP[D] > 0) {
+        end = std::countr_zero(low) + (low == 0 ? std::countr_zero(high) : 0); // 128: none
+    } else {
+        end = 127 - std::countl_zero(high) - (high == 0 ? std::countl_zero(low) : 0); // -1: none
+    }
+    const bool on_board = static_cast<unsigned>(end) < static_cast<unsigned>(BOARD_CELLS);
+    const int square = on_board ? end : target;
+    const bool closed = on_board && ((own >> square) & 1) != 0;
+    return closed ? 2 * run_weight<D>(target, square) : 0;
 }
 
 // The opposing discs that a move on target turns in direction D.

@@ -46,37 +46,10 @@ struct SearchFrame {
     alignas(32) std::int16_t move_gains[GAIN_CELLS]{};
 };
 
-// The gains of the last ply's moves, found once by a node two plies above the
-// scoring depth for the position it was given and mended for each of its
-// children, whose positions differ from it by one move.
-struct LastPlyGains {
-    // Per square, the sum over the directions of `run_gains`, and per
-    // direction what the run the move turns there adds (twice its weight);
-    // zero for squares that are not moves.
-    alignas(32) std::int16_t gains[GAIN_CELLS]{};
-    std::int16_t run_gains[DIRECTIONS][BOARD_CELLS]{};
-    // For the wide fill of the runs that end on a changed square: per half of
-    // the directions, the opposing discs a run may pass and those of them
-    // followed by one and by three more, as the low and the high words of
-    // four directions.
-    alignas(32) std::uint64_t reach_through[2][3][2][4]{};
-    // The gains mended for the child being searched.
-    alignas(32) std::int16_t child_gains[GAIN_CELLS]{};
-    // Per square the total of a move (its gain with its square's weight),
-    // zero for squares that are not moves, and the moves.
-    alignas(32) std::int16_t totals[GAIN_CELLS]{};
-    // The largest total on the squares below each square.
-    std::int16_t largest_below[GAIN_CELLS + 1]{};
-    bitboard::Mask moves = 0;
-};
-
 struct ComputerPlayer {
     std::int16_t SearchLevel = DEFAULT_SEARCH_LEVEL;
-    std::int16_t search_depth = 0;
+    std::int16_t search_depth = 0; // where search_human and search_computer start
     ScoreBoard root_score_board{};
-    SearchPosition root_position{}; // the ScoreBoard a search starts from, in its own form
-    SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
-    LastPlyGains last_ply_gains{};
     std::uint16_t progress_counting = 0;
     std::uint16_t progress_done = 0;
     std::uint16_t progress_total = 0;
@@ -86,17 +59,46 @@ extern ComputerPlayer search;
 // Puts the record back as a fresh process has it.
 void reset_search();
 
+// What one search found: the root's recorded move (column -1: none) with the
+// discs it turns, the root's value and the node searches entered, the root
+// included.
+struct SearchResult {
+    std::int16_t column = -1;
+    std::int16_t row = 0;
+    FlipCounts flips{};
+    std::int16_t value = 0;
+    std::uint64_t nodes = 0;
+};
+
 // The node searches, given the parent's position and the parent's frame (none
-// at the root, search_depth 0).
+// at the root), from search.search_depth at search.SearchLevel.
 std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame);
 std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame);
 bool human_has_move();
 void count_root_moves();
-// Leaves the move in move_column, move_row and best_flips (move_column -1:
-// none) and returns the root's value. count_root_moves comes first: the
-// progress bar is drawn against its total.
-std::int16_t choose_computer_move();
+// The computer's search at SearchLevel. Leaves the move in move_column,
+// move_row and best_flips (move_column -1: none) and returns what the search
+// found; when it recorded no move although the computer has one, the move
+// left is its first legal move in square order (value and nodes stay the
+// search's). count_root_moves comes first: the progress bar is drawn against
+// its total.
+SearchResult choose_computer_move();
 unsigned classify_position(const ScoreBoard& position);
 void draw_progress_bar();
+
+// Threads for the computer's search, made once at start-up: `count` threads
+// in all (0: one per hardware thread). With one, the search runs on the
+// calling thread alone and no thread is started. Returns the count in use.
+int start_search_threads(int count);
+int search_threads();
+// The thread count asked for in the environment (KALONDE_THREADS), or 0.
+int search_threads_from_environment();
+
+// The two compiled copies of the node searches: for any processor of the
+// architecture, and for processors with AVX2 (chosen at start when present).
+enum class NodeSearchCopy { Portable, Avx2 };
+// Selects a copy; false when it cannot run here (the selection stays).
+bool select_node_search_copy(NodeSearchCopy copy);
+NodeSearchCopy node_search_copy();
 
 } // namespace kalonde

@@ -1,17 +1,20 @@
 // The machine services the game takes from its host: screen memory and video
 // modes, the colour registers, the mouse driver and the keys, the periodic
-// tick, files, text output and termination, and the window's title. Two
-// backends implement this interface: the SDL2 window (src/platform/sdl) and
-// the headless machine with a virtual clock (src/platform/headless). Nothing
-// outside src/platform includes SDL.
+// tick, files, text output and termination, and the window's title. Three
+// backends implement this interface: the SDL2 window (src/platform/sdl), the
+// headless machine with a virtual clock (src/platform/headless) and the
+// browser page (src/platform/web). Nothing outside src/platform includes SDL
+// or knows of the page.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
-// handler, the key handler and the mouse call-back run only inside idle()
-// and poll().
+// handler, the key handler and the mouse call-back run only inside idle(),
+// idle_until_changed() and poll(). Every service is called from the main
+// thread only.
 #pragma once
 
 #include "shared_constants.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -106,6 +109,16 @@ void idle();
 // increment; now and then it looks at the clock, delivers what is due by
 // the same rule as idle() and presents a changed screen, without sleeping.
 void poll();
+
+// A polling point for the main thread while other threads work for it: like
+// idle(), it delivers what is due, and it also returns as soon as `signal` no
+// longer holds `seen`. The other threads only change the atomic and notify
+// it (std::atomic::notify_all); they never call the platform. The window
+// sleeps until the next tick, input event or due picture, and looks at the
+// signal at least once a millisecond meanwhile. The headless machine lets no
+// virtual time pass here: it blocks until the signal changes and delivers
+// nothing, so that virtual time never depends on how fast the threads are.
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen);
 
 // Up to `count` polling points in a row, as many calls of poll(), stopping
 // right after the first one that looks at the clock; returns how many it

@@ -2,7 +2,7 @@
 // fixed in view space, plus the group's base shade and the game's offset.
 #include "render/lighting.h"
 
-#include "game/flow.h"
+#include "game/flow_state.h"
 
 namespace kalonde {
 
@@ -11,6 +11,11 @@ Lighting lighting;
 void reset_lighting()
 {
     lighting = Lighting{};
+}
+
+void set_shade_base(std::int16_t shade)
+{
+    lighting.shade_base = shade;
 }
 
 namespace {

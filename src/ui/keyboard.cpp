@@ -5,7 +5,7 @@
 
 #include "game/board.h"
 #include "render/projection.h"
-#include "ui/panel.h"
+#include "ui/panel_layout.h"
 
 #include <cstdint>
 

@@ -3,7 +3,6 @@
 
 #include "frame/timer.h"
 #include "game/board.h"
-#include "game/flow.h"
 #include "game/search.h"
 #include "platform/platform.h"
 #include "ui/mouse_cursor.h"
@@ -141,6 +140,22 @@ void draw_panel()
     draw_number(rules.human_count, HUMAN_COUNT_X, NUMBER_Y);
     draw_number(rules.computer_count, COMPUTER_COUNT_X, NUMBER_Y);
     draw_panel_sprite(SPRITE_DIGIT[search.SearchLevel], LEVEL_DIGIT_X, NUMBER_Y);
+}
+
+void set_panel_brightness(std::int8_t brightness)
+{
+    panel.panel_brightness = brightness;
+}
+
+void brighten_panel()
+{
+    ++panel.panel_brightness;
+}
+
+void show_button_pressed(std::uint16_t button, bool pressed)
+{
+    std::uint16_t& flag = button == BUTTON_QUIT ? panel.quit_pressed : panel.new_game_pressed;
+    flag = pressed ? 1 : 0;
 }
 
 void draw_panel_into(std::uint8_t* buffer)

@@ -2,6 +2,8 @@
 // brightness, and the two level buttons.
 #pragma once
 
+#include "ui/panel_layout.h"
+
 #include <cstdint>
 
 namespace kalonde {
@@ -24,28 +26,6 @@ extern const PanelSprite SPRITE_TROUGH, SPRITE_COLON;
 inline constexpr std::uint8_t PANEL_COLOUR_BASE = 243; // code + brightness 1..6 -> 244..249
 inline constexpr int PANEL_MAX_SHADE = 6;
 
-// Where the panel's buttons lie (top-left corners and sizes, in pixels). The
-// mouse call-back tests the new-game and quit rectangles.
-inline constexpr int BUTTON_X = 15;
-inline constexpr int NEW_GAME_BUTTON_Y = 7;
-inline constexpr int QUIT_BUTTON_Y = 22;
-inline constexpr int BUTTON_WIDTH = 40;
-inline constexpr int BUTTON_HEIGHT = 12;
-inline constexpr int LEVEL_DOWN_X = 223;
-inline constexpr int LEVEL_UP_X = 271;
-inline constexpr int LEVEL_BUTTON_Y = 18;
-inline constexpr int LEVEL_BUTTON_WIDTH = 21;
-inline constexpr int LEVEL_BUTTON_HEIGHT = 11;
-
-// The trough of the progress bar: a row of segments along the panel's top,
-// which the bar fills while the computer thinks.
-inline constexpr int TROUGH_X = 87;
-inline constexpr int TROUGH_Y = 3;
-inline constexpr int TROUGH_SEGMENTS = 27;
-inline constexpr int TROUGH_SEGMENT_WIDTH = 8;
-inline constexpr int TROUGH_HEIGHT = 3;
-inline constexpr int TROUGH_LENGTH = TROUGH_SEGMENTS * TROUGH_SEGMENT_WIDTH;
-
 struct ControlPanel {
     std::int8_t panel_brightness = 0;
     std::uint8_t* panel_target = nullptr; // the screen, or the FrameBuffer during a frame
@@ -60,6 +40,13 @@ void reset_panel();
 // At every new game: drawn onto the screen, no button pressed. The
 // brightness is kept.
 void reset_panel_buttons();
+// The panel's brightness, -51 at the start of the fly-in, 0 when it is fully
+// shown; it goes up by one each frame.
+void set_panel_brightness(std::int8_t brightness);
+void brighten_panel();
+// The pressed look of new game or quit (BUTTON_NEW_GAME, BUTTON_QUIT), shown
+// at the next drawing of the panel.
+void show_button_pressed(std::uint16_t button, bool pressed);
 
 void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
 void draw_number(std::uint16_t value, int x, int y);

@@ -711,3 +711,43 @@ TEST_F(FlowTest, TheKeysPlayAsTheMouseDoes)
 }
 
 } // namespace
+
+namespace {
+
+void hold_tie_bit_at_zero()
+{
+    timer.TieBreakCounter = 0;
+}
+
+// After the human's opening at (7, 6) the computer's two moves, (1, 3) and
+// (3, 1), each lose all its discs to the human's answer. With the tie-break
+// bit at 0 its search takes neither; it still plays the first, (1, 3),
+// rather than pass.
+TEST_F(FlowTest, ComputerWithOnlyLostMovesPlaysItsFirstInsteadOfPassing)
+{
+    platform::headless::set_tick_hook(hold_tie_bit_at_zero);
+    bool placed = false;
+    bool passed = false;
+    int step = 0;
+    const Ended ended = play([&](bool) {
+        if (!placed && flow.phase == Phase::Intro) {
+            rules.board = board_with({{1, 1, C}, {1, 2, H}, {2, 1, H}, {1, 4, H}, {4, 1, H}, {7, 7, C}, {7, 8, H}});
+            placed = true;
+        }
+        passed = passed || flow.phase == Phase::Pass;
+        if (step == 0 && waiting_for(Phase::Human)) {
+            press_square(7, 6);
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Human)) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(rules.board[13], C);
+    EXPECT_EQ(rules.board[12], C);
+    EXPECT_EQ(rules.board[31], Empty);
+    EXPECT_EQ(rules.computer_count, 3);
+}
+
+} // namespace

@@ -2,8 +2,10 @@
 // positions from seeded random games, both must record the same move and
 // flips, return the same value and enter the same number of nodes, with the
 // tie-break bit held at 0 and at 1, and also when ticks change the bit while
-// they run. The positions of each level are split into shards, tests of their
-// own, so that a parallel test run spreads them.
+// they run. The game's search runs in every form it has: on the main line
+// alone and on 2 and on many threads, each with both compiled copies of the
+// node searches. The positions of each level are split into shards, tests of
+// their own, so that a parallel test run spreads them.
 #include "game_fixture.h"
 
 #include "frame/startup.h"
@@ -40,6 +42,38 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
         out << ' ' << count;
     }
     return out << " root moves " << o.progress_done;
+}
+
+// The forms of the game's search.
+struct Form {
+    int threads;
+    NodeSearchCopy copy;
+};
+
+constexpr int MANY_THREADS = 9;
+
+constexpr Form FORMS[] = {
+    {1, NodeSearchCopy::Avx2},         {1, NodeSearchCopy::Portable}, {2, NodeSearchCopy::Avx2},
+    {2, NodeSearchCopy::Portable},     {MANY_THREADS, NodeSearchCopy::Avx2},
+    {MANY_THREADS, NodeSearchCopy::Portable},
+};
+
+std::ostream& operator<<(std::ostream& out, const Form& form)
+{
+    return out << form.threads << " thread(s), " << (form.copy == NodeSearchCopy::Avx2 ? "AVX2" : "portable")
+               << " copy";
+}
+
+// Puts the game's search into the form; false when the copy cannot run here.
+bool take_form(const Form& form)
+{
+    if (!select_node_search_copy(form.copy)) {
+        return false;
+    }
+    if (search_threads() != form.threads) {
+        start_search_threads(form.threads);
+    }
+    return true;
 }
 
 std::uint16_t held_bit = 0;
@@ -138,8 +172,9 @@ protected:
         search.SearchLevel = static_cast<std::int16_t>(level);
         count_root_moves();
         search.nodes = 0;
-        const std::int16_t value = choose_computer_move();
-        return {rules.move_column == -1 ? -1 : rules.move_row, rules.move_column, value,
+        const SearchResult result = choose_computer_move();
+        EXPECT_EQ(result.nodes, search.nodes);
+        return {rules.move_column == -1 ? -1 : rules.move_row, rules.move_column, result.value,
                 rules.move_column == -1 ? FlipCounts{} : rules.best_flips, search.nodes, search.progress_done};
     }
 
@@ -152,28 +187,61 @@ protected:
         test_support::reference_count_root_moves();
         reference.nodes = 0;
         const std::int16_t value = test_support::reference_choose_computer_move();
-        return {reference.move_column == -1 ? -1 : reference.move_row, reference.move_column, value,
-                reference.move_column == -1 ? FlipCounts{} : reference.best_flips, reference.nodes,
-                reference.progress_done};
+        Outcome outcome{reference.move_column == -1 ? -1 : reference.move_row, reference.move_column, value,
+                        reference.move_column == -1 ? FlipCounts{} : reference.best_flips, reference.nodes,
+                        reference.progress_done};
+        if (outcome.column == -1) {
+            play_first_legal_move(outcome);
+        }
+        return outcome;
     }
 
-    // Every position at the level with both tie-break bits; returns the
-    // number of positions searched before the first difference.
+    // When the search recorded no move, the computer plays its first legal
+    // move, if it has one.
+    static void play_first_legal_move(Outcome& outcome)
+    {
+        ScoreBoard position{};
+        build_score_board(position);
+        for (int i = 0; i < BOARD_CELLS; ++i) {
+            const FlipCounts flips = scan_move(position, i % BOARD_SIDE, i / BOARD_SIDE, Side::Computer);
+            if (position[i] == 0 && flips != FlipCounts{}) {
+                outcome.row = i / BOARD_SIDE;
+                outcome.column = i % BOARD_SIDE;
+                outcome.flips = flips;
+                return;
+            }
+        }
+    }
+
+    // Every position at the level with both tie-break bits, in every form of
+    // the game's search; returns the number of positions searched before the
+    // first difference.
     int expect_same(const std::vector<Board>& positions, int level)
     {
-        int compared = 0;
-        for (std::size_t i = 0; i < positions.size(); ++i) {
+        std::vector<Outcome> expected;
+        std::vector<std::uint16_t> totals;
+        for (const Board& position : positions) {
             for (std::uint16_t bit = 0; bit <= 1; ++bit) {
-                const Outcome expected = slow(positions[i], level, bit);
-                const Outcome got = fast(positions[i], level, bit);
-                EXPECT_EQ(search.progress_total, reference.progress_total);
-                if (got != expected) {
-                    ADD_FAILURE() << "position " << i << " level " << level << " bit " << bit << "\n  fast:      "
-                                  << got << "\n  reference: " << expected;
-                    return compared;
+                expected.push_back(slow(position, level, bit));
+                totals.push_back(reference.progress_total);
+            }
+        }
+        int compared = static_cast<int>(positions.size());
+        for (const Form& form : FORMS) {
+            if (!take_form(form)) {
+                continue;
+            }
+            for (std::size_t i = 0; i < positions.size() && static_cast<int>(i) < compared; ++i) {
+                for (std::uint16_t bit = 0; bit <= 1; ++bit) {
+                    const Outcome got = fast(positions[i], level, bit);
+                    EXPECT_EQ(search.progress_total, totals[2 * i + bit]);
+                    if (got != expected[2 * i + bit]) {
+                        ADD_FAILURE() << "position " << i << " level " << level << " bit " << bit << ", " << form
+                                      << "\n  fast:      " << got << "\n  reference: " << expected[2 * i + bit];
+                        compared = static_cast<int>(i);
+                    }
                 }
             }
-            ++compared;
         }
         return compared;
     }
@@ -268,70 +336,107 @@ TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
     }
 }
 
-// A search abandoned deep in the tree by a panel button leaves nothing behind
-// that changes the next search.
+// A search abandoned by a panel button, deep in the tree on the main line or
+// on the threads, a quarter, half and three quarters of the way through its
+// polling points, leaves nothing behind that changes the next search.
 TEST_F(SearchEquivalenceTest, SearchAfterAnAbandonedSearchIsUnaffected)
 {
+    struct Case {
+        Form form;
+        int level;
+    };
+    const Case cases[] = {{{1, NodeSearchCopy::Avx2}, 5},
+                          {{MANY_THREADS, NodeSearchCopy::Avx2}, 7},
+                          {{2, NodeSearchCopy::Portable}, 6}};
     const std::vector<Board> positions = computer_to_move_positions(5001, 12, 2, BOARD_CELLS);
-    for (std::size_t i = 0; i + 1 < positions.size(); i += 2) {
-        SCOPED_TRACE(testing::Message() << "position " << i);
-        rules.board = positions[i];
-        search.SearchLevel = 5;
-        count_root_moves();
-        platform::headless::set_poll_cost(1, 1000);
-        platform::headless::set_polling_hook(press_new_game_later);
-        polls_until_press = 300 + static_cast<int>(i) * 37;
-        EXPECT_THROW(choose_computer_move(), RestartGame);
-        platform::headless::set_polling_hook(nullptr);
-        EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
-        EXPECT_EQ(fast(positions[i + 1], 4, 1), slow(positions[i + 1], 4, 1));
+    for (const Case& c : cases) {
+        if (!take_form(c.form)) {
+            continue;
+        }
+        for (std::size_t i = 0; i + 1 < positions.size(); i += 2) {
+            rules.board = positions[i];
+            search.SearchLevel = static_cast<std::int16_t>(c.level);
+            count_root_moves();
+            platform::headless::set_poll_cost(1, 1000);
+            platform::headless::set_polling_hook(press_new_game_later);
+            // The polling points of the whole search first.
+            polls_until_press = 0;
+            choose_computer_move();
+            const int polls = -polls_until_press;
+            for (int quarter = 1; quarter <= 3; ++quarter) {
+                SCOPED_TRACE(testing::Message() << "position " << i << ", " << c.form << ", level " << c.level
+                                                << ", pressed at " << quarter << "/4 of " << polls << " polls");
+                rules.board = positions[i];
+                search.SearchLevel = static_cast<std::int16_t>(c.level);
+                count_root_moves();
+                polls_until_press = polls * quarter / 4 + 1;
+                platform::headless::set_polling_hook(press_new_game_later);
+                EXPECT_THROW(choose_computer_move(), RestartGame);
+                platform::headless::set_polling_hook(nullptr);
+                EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
+                EXPECT_EQ(fast(positions[i + 1], 4, 1), slow(positions[i + 1], 4, 1));
+            }
+            platform::headless::set_polling_hook(nullptr);
+            platform::headless::set_poll_cost(4096, 1000000);
+        }
     }
 }
 
 // With ticks falling due inside the searches, the bit changes while they run.
 // Both searches poll at the same nodes, so on the same virtual clock the same
 // ties fall the same way; a search that read the bit once, or polled
-// elsewhere, would part from the reference.
+// elsewhere, would part from the reference. The threads' search makes the
+// polling points of each root move's subtree as the root's replay reaches
+// it, so that it too reads the bit where the main line would.
 TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachComparison)
 {
     platform::headless::set_tick_hook(nullptr);
     const std::vector<Board> positions = computer_to_move_positions(4001, 40, 5, BOARD_CELLS);
-    int changed = 0;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "position " << i);
-        Outcome outcomes[2];
-        std::uint16_t bits_after[2];
-        for (int run = 0; run < 2; ++run) {
-            platform::headless::reset_machine();
-            install_tick_timer();
-            timer.TieBreakCounter = 0;
-            // A tick about every 13 human nodes.
-            platform::headless::set_poll_cost(1, platform::headless::tick_time(1) / 13);
-            rules.board = positions[i];
-            if (run == 0) {
-                count_root_moves();
-                search.SearchLevel = 4;
-                search.nodes = 0;
-                const std::int16_t value = choose_computer_move();
-                outcomes[run] = {rules.move_row, rules.move_column, value, {}, search.nodes, search.progress_done};
-            } else {
-                test_support::reference_count_root_moves();
-                reference.SearchLevel = 4;
-                reference.nodes = 0;
-                const std::int16_t value = test_support::reference_choose_computer_move();
-                outcomes[run] = {reference.move_row, reference.move_column, value, {}, reference.nodes,
-                                 reference.progress_done};
-            }
-            bits_after[run] = timer.TieBreakCounter;
-        }
-        if (outcomes[0].column == -1) {
-            outcomes[0].row = outcomes[1].row = -1;
-        }
-        EXPECT_EQ(outcomes[0], outcomes[1]);
-        EXPECT_EQ(bits_after[0], bits_after[1]);
-        changed += bits_after[0] > 1;
+    // A tick about every 13 human nodes.
+    const auto tick_every_13_polls = [] {
+        platform::headless::reset_machine();
+        install_tick_timer();
+        timer.TieBreakCounter = 0;
+        platform::headless::set_poll_cost(1, platform::headless::tick_time(1) / 13);
+    };
+    std::vector<Outcome> expected;
+    std::vector<std::uint16_t> bits_expected;
+    for (const Board& position : positions) {
+        tick_every_13_polls();
+        rules.board = position;
+        test_support::reference_count_root_moves();
+        reference.SearchLevel = 4;
+        reference.nodes = 0;
+        const std::int16_t value = test_support::reference_choose_computer_move();
+        expected.push_back({reference.move_column == -1 ? -1 : reference.move_row, reference.move_column, value, {},
+                            reference.nodes, reference.progress_done});
+        bits_expected.push_back(timer.TieBreakCounter);
     }
-    EXPECT_GT(changed, 0); // the ticks did fall inside the searches
+    for (const Form& form : FORMS) {
+        if (!take_form(form)) {
+            continue;
+        }
+        int changed = 0;
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "position " << i << ", " << form);
+            tick_every_13_polls();
+            rules.board = positions[i];
+            count_root_moves();
+            search.SearchLevel = 4;
+            search.nodes = 0;
+            const SearchResult result = choose_computer_move();
+            Outcome got{result.row, result.column, result.value, {}, result.nodes, search.progress_done};
+            Outcome want = expected[i];
+            if (want.column == -1) {
+                SearchEquivalenceTest::play_first_legal_move(want);
+                want.flips = {};
+            }
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(timer.TieBreakCounter, bits_expected[i]);
+            changed += timer.TieBreakCounter > 1;
+        }
+        EXPECT_GT(changed, 0); // the ticks did fall inside the searches
+    }
 }
 
 } // namespace

@@ -30,8 +30,9 @@ protected:
         timer.TieBreakCounter = static_cast<std::uint16_t>(bit);
         count_root_moves();
         search.nodes = 0;
-        const std::int16_t value = choose_computer_move();
-        return {rules.move_row, rules.move_column, value, search.nodes};
+        const SearchResult result = choose_computer_move();
+        EXPECT_EQ(result.nodes, search.nodes);
+        return {rules.move_row, rules.move_column, result.value, search.nodes};
     }
 };
 
@@ -131,27 +132,44 @@ TEST_F(SearchTest, SideWithoutDiscsIsWorthTheBound)
     EXPECT_EQ(search_computer(search.root_score_board, nullptr), SCORE_BOUND);
 }
 
-TEST_F(SearchTest, EveryRootMoveLosingAllDiscsRecordsAMoveOnlyWithTheBitSet)
+// Two computer moves, (1, 3) and (3, 1), each lengthening the computer's
+// only line to three discs that the human's answer at (1, 0) or (0, 1) takes
+// whole: every root move comes back with +10000.
+Board every_move_loses_all_discs()
 {
-    // Row 0: . C H . H  -- the computer's only move (0, 3) is answered by the
-    // human at (0, 0), which takes all three computer discs.
-    const Board board = board_with({{0, 1, C}, {0, 2, H}, {0, 4, H}});
-    rules.board = board;
-    ASSERT_EQ(game_test::count_legal_moves(Side::Computer), 1);
+    return board_with({{1, 1, C}, {1, 2, H}, {2, 1, H}, {1, 4, H}, {4, 1, H}});
+}
 
-    const Result taken = computer_moves(board, 3, 1);
-    EXPECT_EQ(taken.row, 0);
-    EXPECT_EQ(taken.column, 3);
+TEST_F(SearchTest, EveryRootMoveLosingAllDiscsStillPlaysAMove)
+{
+    rules.board = every_move_loses_all_discs();
+    ASSERT_EQ(game_test::count_legal_moves(Side::Computer), 2);
+
+    // With the bit at 1 the search itself takes the last of the equal moves.
+    const Result taken = computer_moves(every_move_loses_all_discs(), 3, 1);
+    EXPECT_EQ(taken.row, 3);
+    EXPECT_EQ(taken.column, 1);
     EXPECT_EQ(taken.value, SCORE_BOUND);
+    EXPECT_EQ(rules.best_flips, (FlipCounts{0, 0, 0, 0, 0, 0, 1, 0}));
 
-    // With the bit at 0 nothing is recorded and the root passes instead: its
-    // value is the human's two-ply search of the same position.
-    const Result passed = computer_moves(board, 3, 0);
-    EXPECT_EQ(passed.column, -1);
+    // With the bit at 0 the search takes none and searches a pass instead:
+    // its value is the human's two-ply search of the same position. The
+    // computer plays its first legal move all the same.
+    const Result first = computer_moves(every_move_loses_all_discs(), 3, 0);
+    EXPECT_EQ(first.row, 1);
+    EXPECT_EQ(first.column, 3);
+    EXPECT_EQ(rules.move_row, 1);
+    EXPECT_EQ(rules.move_column, 3);
+    EXPECT_EQ(rules.best_flips, (FlipCounts{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(search.progress_done, 2); // the bar as the search drew it
+    const std::uint64_t nodes = first.nodes;
     search.SearchLevel = 2;
     search.search_depth = 0;
     build_score_board(search.root_score_board);
-    EXPECT_EQ(passed.value, search_human(search.root_score_board, nullptr));
+    search.nodes = 0;
+    EXPECT_EQ(first.value, search_human(search.root_score_board, nullptr));
+    // The root, its two moves' subtrees and the pass's.
+    EXPECT_GT(nodes, search.nodes + 2);
 }
 
 // A plain look-ahead with the same rules but no cut-off: the one-level

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -197,6 +200,30 @@ TEST_F(Headless, PollBatchStopsRightAfterThePollThatReadsTheClock)
     EXPECT_EQ(headless::now(), 2000000u);
     poll(); // batches and single polls share one count
     EXPECT_EQ(headless::now(), 3000000u);
+}
+
+// A wait for other threads takes no virtual time and delivers nothing, even
+// with ticks and events due: it returns when the signal changes.
+TEST_F(Headless, WaitForOtherThreadsTakesNoVirtualTime)
+{
+    platform::set_tick_vector(count_tick);
+    platform::mouse_install_callback(platform::MOUSE_MOVED, record_mouse);
+    headless::schedule_mouse_event(0, platform::MOUSE_MOVED, 10, 20);
+    std::atomic<std::uint32_t> signal{0};
+    platform::idle_until_changed(signal, 1); // already changed: returns at once
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        signal.store(1);
+        signal.notify_all();
+    });
+    platform::idle_until_changed(signal, 0);
+    other.join();
+    EXPECT_EQ(signal.load(), 1u);
+    EXPECT_EQ(headless::now(), 0u);
+    EXPECT_EQ(handler_ticks, 0);
+    EXPECT_TRUE(calls.empty());
+    platform::idle(); // the event is still due at the next polling point
+    EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(Headless, MouseDriverMaskRangesAndAbsence)

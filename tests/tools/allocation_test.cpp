@@ -1,5 +1,5 @@
 // Counts the heap allocations the game makes over a whole game after
-// start-up. The allocator is replaced for this test program (malloc and its
+// start-up, with the computer's search on the main line and on threads. The allocator is replaced for this test program (malloc and its
 // kin, and operator new and delete on top of them); counting runs only while
 // the game's own code runs: from the first frame of the fly-in to the end
 // face, and never inside the test's command source.
@@ -7,10 +7,13 @@
 
 #include "game/board.h"
 #include "game/flow.h"
+#include "game/search.h"
+#include "game/search_threads.h"
 #include "ui/mouse_cursor.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -26,8 +29,9 @@
 #endif
 
 namespace {
-bool counting = false;
-long allocations = 0;
+// Atomic, as the search threads allocate through the same functions.
+std::atomic<bool> counting = false;
+std::atomic<long> allocations = 0;
 } // namespace
 
 #if KALONDE_COUNTS_ALLOCATIONS
@@ -100,21 +104,12 @@ namespace {
 
 using kalonde::Phase;
 
-TEST(Allocations, NoneDuringAWholeGame)
+// A whole game at a level, on a number of search threads; the level buttons
+// are clicked first (down lowers the level by one, up raises it by one).
+void expect_no_allocations(int threads, int level_clicks_wanted, bool level_up)
 {
-#if !KALONDE_COUNTS_ALLOCATIONS
-    GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
-#endif
-    {
-        // The counter itself must see allocations.
-        counting = true;
-        void* volatile probe = std::malloc(16);
-        std::free(probe);
-        counting = false;
-        ASSERT_EQ(allocations, 1);
-        allocations = 0;
-    }
-
+    kalonde::start_search_threads(threads);
+    allocations = 0;
     bool started = false, over = false;
     int illegal_clicks = 0, level_clicks = 0, moves = 0;
     FunctionSource source([&](std::string& line) {
@@ -128,9 +123,9 @@ TEST(Allocations, NoneDuringAWholeGame)
         }
         if (phase == Phase::Human && waiting) {
             const Cells board = kalonde::rules.board;
-            if (level_clicks == 0) {
+            if (level_clicks < level_clicks_wanted) {
                 ++level_clicks;
-                line = "click " + std::to_string(LEVEL_DOWN_X) + " " + std::to_string(LEVEL_Y);
+                line = "click " + std::to_string(level_up ? LEVEL_UP_X : LEVEL_DOWN_X) + " " + std::to_string(LEVEL_Y);
             } else if (illegal_clicks == 0) {
                 ++illegal_clicks;
                 line = "square 0 0";
@@ -153,10 +148,41 @@ TEST(Allocations, NoneDuringAWholeGame)
     options.tie_bit = 0;
     kalonde::script::run_script(options, source, sink);
     counting = false;
+    const int search_threads = kalonde::search_threads();
+    // The threads entered nodes of the last search when they took it.
+    const bool split = kalonde::split_search::nodes_entered() > 0;
+    kalonde::start_search_threads(1);
 
     ASSERT_TRUE(over) << "the game did not reach its end face";
+    EXPECT_EQ(search_threads, threads);
+    EXPECT_EQ(split, threads > 1);
     EXPECT_GT(moves, 20);
     EXPECT_EQ(allocations, 0) << "heap allocations while the game ran";
+}
+
+TEST(Allocations, NoneDuringAWholeGame)
+{
+#if !KALONDE_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+#endif
+    {
+        // The counter itself must see allocations.
+        counting = true;
+        void* volatile probe = std::malloc(16);
+        std::free(probe);
+        counting = false;
+        ASSERT_EQ(allocations, 1);
+        allocations = 0;
+    }
+    {
+        SCOPED_TRACE("the main line alone, level 2");
+        expect_no_allocations(1, 1, false);
+    }
+    {
+        // Level 5: the search threads take it.
+        SCOPED_TRACE("four search threads, level 5");
+        expect_no_allocations(4, 2, true);
+    }
 }
 
 } // namespace

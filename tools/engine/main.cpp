@@ -1,9 +1,5 @@
 // kalonde-engine: runs the computer player on positions read from standard
-// input, one a line: 100 digits 0/1/2 (cell index row * 10 + column; 1 the
-// computer's disc, 2 the human's), the level 1..7 and the tie-break bit, all
-// separated by whitespace. For each position the computer moves, and the tool
-// prints "row col value nodes": the recorded move (-1 -1 when none), the root
-// search's value and the node searches entered, the root included.
+// input, one a line, and prints its answer to each (see the usage below).
 // A malformed line gets an error line on standard error; the exit code is 1
 // when there was any.
 #include "game/board.h"
@@ -14,11 +10,46 @@
 #include "ui/mouse_cursor.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#ifndef KALONDE_VERSION
+#define KALONDE_VERSION "1.0.0"
+#endif
+
 namespace {
+
+constexpr const char* USAGE =
+    "Usage: kalonde-engine [--threads N] < POSITIONS\n"
+    "Runs the computer player on positions read from standard input and prints\n"
+    "its answer to each, one line for each line read.\n"
+    "\n"
+    "Input, one position a line, three fields separated by blanks:\n"
+    "  CELLS  100 digits, one per square, index row * 10 + column (row 0 first):\n"
+    "         0 empty, 1 a computer disc, 2 a human disc\n"
+    "  LEVEL  the look-ahead depth, 1 to 7\n"
+    "  BIT    the tie-break bit, 0 or 1: between moves of equal value, 0 keeps\n"
+    "         the first in square order, 1 takes the last\n"
+    "The computer is to move.\n"
+    "\n"
+    "Output, one line a position: ROW COL VALUE NODES\n"
+    "  ROW COL  the move the computer plays; -1 -1 when it passes (no legal move)\n"
+    "  VALUE    the search's value: the human's weighted discs minus the\n"
+    "           computer's, or +10000 / -10000 for a side left without discs\n"
+    "  NODES    the node searches the search entered, the root included\n"
+    "\n"
+    "Options:\n"
+    "  --threads N  search on N threads (default 1); the answer is the same\n"
+    "  --help       shows this text\n"
+    "  --version    shows the version\n"
+    "\n"
+    "Exit code: 0 when every line was read, 1 when a line was malformed (an\n"
+    "error line on standard error names it), 2 for a wrong option.\n";
+
+constexpr int EXIT_MALFORMED_LINE = 1;
+constexpr int EXIT_WRONG_OPTION = 2;
 
 struct Position {
     kalonde::Board board{};
@@ -28,7 +59,7 @@ struct Position {
 
 bool parse_number(const std::string& text, int low, int high, int& value)
 {
-    if (text.empty() || text.size() > 2) {
+    if (text.empty() || text.size() > 3) {
         return false;
     }
     value = 0;
@@ -79,19 +110,44 @@ void run_position(const Position& position)
     timer.TieBreakCounter = static_cast<std::uint16_t>(position.tie_bit);
     mouse.PendingButton = BUTTON_NONE;
     count_root_moves(); // the progress bar's total, as in a real turn
-    search.nodes = 0;
-    const std::int16_t value = choose_computer_move();
-    const int row = rules.move_column == -1 ? -1 : rules.move_row;
-    std::printf("%d %d %d %llu\n", row, static_cast<int>(rules.move_column), static_cast<int>(value),
-                static_cast<unsigned long long>(search.nodes));
+    const SearchResult result = choose_computer_move();
+    const int row = result.column == -1 ? -1 : result.row;
+    std::printf("%d %d %d %llu\n", row, static_cast<int>(result.column), static_cast<int>(result.value),
+                static_cast<unsigned long long>(result.nodes));
     std::fflush(stdout);
+}
+
+int wrong_option(const char* message, const char* argument)
+{
+    std::fprintf(stderr, "kalonde-engine: %s: %s\nTry 'kalonde-engine --help'.\n", message, argument);
+    return EXIT_WRONG_OPTION;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    int threads = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kalonde-engine %s\n", KALONDE_VERSION);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--threads") == 0) {
+            if (i + 1 == argc || !parse_number(argv[i + 1], 1, 999, threads)) {
+                return wrong_option("--threads needs a count from 1 to 999", i + 1 < argc ? argv[i + 1] : "");
+            }
+            ++i;
+            continue;
+        }
+        return wrong_option("unknown argument", argv[i]);
+    }
     platform::headless::reset_machine();
+    kalonde::start_search_threads(threads);
     int status = 0;
     std::string line;
     unsigned long line_number = 0;
@@ -105,7 +161,7 @@ int main()
         if (!error.empty()) {
             std::fprintf(stderr, "kalonde-engine: line %lu: %s\n", line_number, error.c_str());
             std::fflush(stderr);
-            status = 1;
+            status = EXIT_MALFORMED_LINE;
             continue;
         }
         try {

@@ -251,6 +251,11 @@ void idle()
     deliver_due();
 }
 
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
+{
+    signal.wait(seen, std::memory_order_acquire);
+}
+
 void poll()
 {
     if (++machine.poll_calls < machine.calls_per_step) {

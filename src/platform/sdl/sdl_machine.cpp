@@ -18,6 +18,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -47,6 +48,8 @@ constexpr Nanos POLL_SERVICE_INTERVAL = 4 * sdl::NANOS_PER_MILLI;
 constexpr int MAX_EVENTS_PER_PUMP = 64;
 constexpr std::size_t VIDEO_DRIVER_LIST_SIZE = 256;
 constexpr std::size_t MISSING_CAUSE_SIZE = 512;
+// How often a wait for other threads looks at their signal.
+constexpr Nanos SIGNAL_LOOK_INTERVAL = sdl::NANOS_PER_MILLI;
 
 void machine_tick_handler()
 {
@@ -858,6 +861,27 @@ void idle()
         }
     }
     deliver_due(now);
+}
+
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
+{
+    for (;;) {
+        pump_events();
+        const Nanos now = elapsed();
+        present_if_changed(now);
+        if (anything_due(now)) {
+            deliver_due(now);
+            return;
+        }
+        if (signal.load(std::memory_order_acquire) != seen) {
+            return;
+        }
+        Nanos wake = std::min(next_tick_time(), now + SIGNAL_LOOK_INTERVAL);
+        if (machine.present_waiting && machine.last_present + PRESENT_INTERVAL < wake) {
+            wake = machine.last_present + PRESENT_INTERVAL;
+        }
+        wait_until(wake);
+    }
 }
 
 void poll()

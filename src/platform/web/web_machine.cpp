@@ -392,6 +392,16 @@ void idle()
     deliver_due(now);
 }
 
+// The page runs the game on one thread, so no other thread changes the
+// signal: this is idle() once the signal has not changed.
+void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
+{
+    if (signal.load(std::memory_order_acquire) != seen) {
+        return;
+    }
+    idle();
+}
+
 void poll()
 {
     if (++machine.poll_calls < POLL_CALLS_PER_CLOCK_READ) {

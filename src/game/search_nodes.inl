@@ -1,0 +1,579 @@
+// The node searches, compiled once per instruction set: included inside the
+// namespace of one copy, after the vector primitives of that copy
+// (search_vectors_portable.h or search_vectors_avx2.h), whose functions it
+// calls by their common names. Everything here is templated on the side to
+// move and on the hooks (search_hooks.h) that meet the world outside.
+//
+// The human side maximises the score (the sum of the ScoreBoard), the
+// computer side minimises it; each node stops as soon as one answer shows
+// that its parent will not choose it. Squares are tried in index order.
+// Positions are held as two disc masks: the legal moves of a node come from
+// shifts of the masks, the turned discs of a move from the rays of its
+// square, the score is carried from move to move instead of being added up
+// at every leaf, and a move is taken back by restoring the parent's masks.
+// A node two plies above the scoring depth finds the gains of the next
+// side's moves once; each of its children, one move away, mends only the
+// runs that end on a square that move changed, and its leaves are scored
+// from the mended gains without being played. A child whose first cut-off
+// comes below every square the move can have changed needs no mending.
+//
+// Away from the root, taking a value equal to the best so far changes
+// nothing, so only the root reads the tie-break bit.
+
+constexpr Side other_side(Side side)
+{
+    return side == Side::Human ? Side::Computer : Side::Human;
+}
+
+// Best value at the start of a node, also its value when the side to move has
+// no disc left.
+constexpr std::int16_t start_value(Side side)
+{
+    return side == Side::Human ? static_cast<std::int16_t>(-SCORE_BOUND) : SCORE_BOUND;
+}
+
+// What a node returns when it is cut off: strictly worse for its parent.
+constexpr std::int16_t cut_off_value(Side side)
+{
+    return static_cast<std::int16_t>(-start_value(side));
+}
+
+template <Side S>
+bool is_better(std::int16_t value, std::int16_t best)
+{
+    if constexpr (S == Side::Human) {
+        return value > best;
+    } else {
+        return value < best;
+    }
+}
+
+// At the root a value equal to the best is taken when the tie-break bit,
+// read now, is 1.
+template <Side S>
+bool root_takes(std::int16_t value, std::int16_t best)
+{
+    return is_better<S>(value, best) || (value == best && (timer.TieBreakCounter & 1) != 0);
+}
+
+template <Side S>
+Mask own_discs(const SearchPosition& position)
+{
+    return S == Side::Human ? position.human : position.computer;
+}
+
+template <Side S>
+Mask opposing_discs(const SearchPosition& position)
+{
+    return S == Side::Human ? position.computer : position.human;
+}
+
+// The position after side S's move on target turning `flips`; `gain` is what
+// the turned discs add to the side's score (twice their weight, as they
+// change sign), the new disc adds its own weight.
+template <Side S>
+void make_move(SearchPosition& position, const SearchPosition& parent, int target, Mask flips, int gain)
+{
+    const Mask placed = bitboard::square_bit(target) | flips;
+    gain += SquareWeights[target];
+    if constexpr (S == Side::Human) {
+        position.human = parent.human | placed;
+        position.computer = parent.computer & ~flips;
+        position.score = static_cast<std::int16_t>(parent.score + gain);
+    } else {
+        position.computer = parent.computer | placed;
+        position.human = parent.human & ~flips;
+        position.score = static_cast<std::int16_t>(parent.score - gain);
+    }
+}
+
+template <Side S, class H>
+std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame);
+
+// Everything done on entering a node before its search: on the human side a
+// polling point, at which the hooks may abandon the search.
+template <Side S, class H>
+void enter_node(SearchContext& ctx)
+{
+    if constexpr (S == Side::Human) {
+        H::enter_human(ctx);
+    }
+}
+
+// A node at the scoring depth, given its position's score.
+template <Side S, class H>
+std::int16_t search_leaf(SearchContext& ctx, std::int16_t score)
+{
+    enter_node<S, H>(ctx);
+    ++ctx.nodes;
+    return score;
+}
+
+// Enters `count` leaves of side S one after another, whose values are known.
+template <Side S, class H>
+void enter_leaves(SearchContext& ctx, std::uint32_t count)
+{
+    if constexpr (S == Side::Human) {
+        H::enter_human_leaves(ctx, count);
+    } else {
+        ctx.nodes += count;
+    }
+}
+
+// The other side's node one ply deeper, given this node's position.
+template <Side S, class H>
+std::int16_t search_child(SearchContext& ctx, const SearchPosition& position, SearchFrame* frame)
+{
+    ++ctx.search_depth;
+    std::int16_t value;
+    if (ctx.search_depth == ctx.level) {
+        value = search_leaf<other_side(S), H>(ctx, position.score);
+    } else {
+        enter_node<other_side(S), H>(ctx);
+        value = search_node<other_side(S), H>(ctx, position, frame);
+    }
+    --ctx.search_depth;
+    return value;
+}
+
+// No move was taken: a full board is scored, a side without discs has lost,
+// otherwise the side passes and the other side moves on the same position.
+template <Side S, class H>
+std::int16_t value_without_move(SearchContext& ctx, SearchFrame& frame)
+{
+    const SearchPosition& position = frame.position;
+    if ((position.human | position.computer) == bitboard::BOARD_MASK) {
+        return position.score;
+    }
+    if (own_discs<S>(position) == 0) {
+        return start_value(S);
+    }
+    return search_child<S, H>(ctx, position, &frame);
+}
+
+// Calls visit(square) for the squares of a mask in rising order while it
+// returns true; returns false when it stopped early. The two words of the
+// mask are walked one after the other.
+template <class Visit>
+bool visit_squares(Mask squares, Visit&& visit)
+{
+    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
+        if (!visit(__builtin_ctzll(low))) {
+            return false;
+        }
+    }
+    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
+        if (!visit(64 + __builtin_ctzll(high))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Adds, for each move in `moves`, what its run in direction D is worth to
+// the move's gain in score: twice the run's weight, since its discs change
+// sign. The runs are known to be closed; a run ends at the first square of
+// the ray that holds no opposing disc.
+template <int D>
+void add_runs(SearchFrame& frame, Mask moves, Mask opposing)
+{
+    visit_squares(moves, [&](int target) {
+        const int end = bitboard::run_end<D>(target, opposing);
+        frame.move_gains[target] =
+            static_cast<std::int16_t>(frame.move_gains[target] + 2 * bitboard::run_weight<D>(target, end));
+        return true;
+    });
+}
+
+// What the move on target gains from the runs it turns, found run by run from
+// the directions in which it turns discs.
+template <int D>
+int run_gain_if_turning(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing)
+{
+    if ((by_direction[D] & bitboard::square_bit(target)) == 0) {
+        return 0;
+    }
+    return 2 * bitboard::run_weight<D>(target, bitboard::run_end<D>(target, opposing));
+}
+
+template <int... D>
+int gain_of_move(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, std::integer_sequence<int, D...>)
+{
+    return (run_gain_if_turning<D>(target, by_direction, opposing) + ...);
+}
+
+// Adds the gain and the turned discs of the move on target's run in
+// direction D, when the move turns discs there.
+template <int D>
+void add_turning_run(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain, Mask& flips)
+{
+    if ((by_direction[D] & bitboard::square_bit(target)) == 0) {
+        return;
+    }
+    const int end = bitboard::run_end<D>(target, opposing);
+    gain += 2 * bitboard::run_weight<D>(target, end);
+    flips |= bitboard::run_between<D>(target, end);
+}
+
+// The gain and the turned discs of one move, found only for the moves a node
+// tries.
+template <int... D>
+[[gnu::always_inline]] inline Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
+                                                int& gain, std::integer_sequence<int, D...>)
+{
+    Mask flips = 0;
+    gain = 0;
+    (add_turning_run<D>(target, by_direction, opposing, gain, flips), ...);
+    return flips;
+}
+
+template <int... D>
+void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Mask moves, Mask opposing,
+                  std::integer_sequence<int, D...>)
+{
+    (add_runs<D>(frame, by_direction[D] & moves, opposing), ...);
+}
+
+constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
+
+// The squares of `squares` up to and including the lowest square of
+// `stops`: the moves tried up to the first that cuts off; all of them when
+// none does.
+inline Mask up_to_lowest(Mask squares, Mask stops)
+{
+    const Mask lowest = stops & (~stops + 1);
+    return squares & (lowest - 1 + lowest);
+}
+
+inline std::int64_t squares_in(Mask squares)
+{
+    return std::popcount(static_cast<std::uint64_t>(squares)) + std::popcount(static_cast<std::uint64_t>(squares >> 64));
+}
+
+// The moves of a node whose children are only scored, away from the root: a
+// child needs only its score, which depends on nothing that the leaves' entry
+// checks change. The first move's gain comes alone, since about one such node
+// in five is cut off by its first move. The gains of the others are found at
+// once, run by run, and scanned together for the first move that cuts off
+// and for the best value; the leaves are then entered one after another up to
+// that move, as the moves would be tried in order.
+template <Side S, class H>
+void search_last_ply(SearchContext& ctx, SearchFrame& frame, const SearchPosition& parent, SearchFrame* parent_frame)
+{
+    const Mask opposing = opposing_discs<S>(parent);
+    Mask by_direction[DIRECTIONS];
+    const Mask moves = moves_by_direction(own_discs<S>(parent), opposing, by_direction);
+    if (moves == 0) {
+        return;
+    }
+    const std::int16_t parent_best = parent_frame->best_value;
+    const std::int16_t score = parent.score;
+    std::int16_t best = frame.best_value;
+    ++ctx.search_depth;
+    const int first = bitboard::lowest_square(moves);
+    const int first_gain = SquareWeights[first] + gain_of_move(first, by_direction, opposing, ALL_DIRECTIONS);
+    const std::int16_t first_value = search_leaf<other_side(S), H>(
+        ctx, static_cast<std::int16_t>(S == Side::Human ? score + first_gain : score - first_gain));
+    if (is_better<S>(first_value, parent_best)) {
+        best = cut_off_value(S);
+    } else {
+        if (is_better<S>(first_value, best)) {
+            best = first_value;
+        }
+        const Mask later = moves & (moves - 1);
+        if (later != 0) {
+            add_all_runs(frame, by_direction, later, opposing, ALL_DIRECTIONS);
+            const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
+            const GainScan scan = scan_gains<true>(frame.move_gains, threshold);
+            enter_leaves<other_side(S), H>(ctx, static_cast<std::uint32_t>(squares_in(up_to_lowest(later, scan.cutting))));
+            if (scan.cutting != 0) {
+                best = cut_off_value(S);
+            } else {
+                const auto value =
+                    static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+                if (is_better<S>(value, best)) {
+                    best = value;
+                }
+            }
+        }
+    }
+    --ctx.search_depth;
+    frame.best_value = best;
+}
+
+// ---- The last ply mended from the gains that a node two plies above the
+// scoring depth found once, for each of its children one move away.
+
+// The gains of side S's moves in `position`, run by run, into the last-ply
+// table.
+template <int D>
+void note_runs(LastPlyGains& table, Mask moves, Mask opposing)
+{
+    visit_squares(moves, [&](int target) {
+        const int gain = 2 * bitboard::run_weight<D>(target, bitboard::run_end<D>(target, opposing));
+        table.run_gains[D][target] = static_cast<std::int16_t>(gain);
+        table.gains[target] = static_cast<std::int16_t>(table.gains[target] + gain);
+        return true;
+    });
+}
+
+template <Side S, int... D>
+void find_last_ply_gains(LastPlyGains& table, const SearchPosition& position, std::integer_sequence<int, D...>)
+{
+    // The sums and the runs lie one after the other, cleared as one area.
+    static_assert(offsetof(LastPlyGains, gains) == 0 && offsetof(LastPlyGains, run_gains) == sizeof table.gains,
+                  "the gains and the runs are cleared as one area");
+    clear_gains_and_runs(table);
+    const Mask opposing = opposing_discs<S>(position);
+    Mask by_direction[DIRECTIONS];
+    table.moves = moves_by_direction(own_discs<S>(position), opposing, by_direction);
+    (note_runs<D>(table, by_direction[D], opposing), ...);
+    note_totals(table);
+    note_through(table, opposing);
+}
+
+// Mends the child's gains for the runs in direction D that end on a changed
+// square (`reaching`), now that they may be longer, closed or open.
+template <int D>
+void mend_runs(LastPlyGains& table, Mask reaching, Mask own, Mask opposing, const RunBoards& boards)
+{
+    visit_squares(reaching, [&](int target) {
+        const int gain = mend_run_gain<D>(target, boards, own, opposing);
+        table.child_gains[target] =
+            static_cast<std::int16_t>(table.child_gains[target] + gain - table.run_gains[D][target]);
+        return true;
+    });
+}
+
+template <int... D>
+void mend_all_runs(LastPlyGains& table, const Mask (&reaching)[DIRECTIONS], Mask own, Mask opposing,
+                   const RunBoards& boards, std::integer_sequence<int, D...>)
+{
+    (mend_runs<D>(table, reaching[D], own, opposing, boards), ...);
+}
+
+// A last-ply node of side S, away from the root, whose position is the
+// position in which the last-ply gains were found after the other side's move
+// on `placed` that turned `turned`. A run of side S changes only where it
+// ends on a square the move changed, so the gains are mended there and
+// scanned for the first move that cuts off and for the best value; the
+// leaves are then entered one after another up to that move, as the moves
+// would be tried in order. A move of the first position that cuts off below
+// every square whose gain may differ cuts the node off before anything is
+// mended. Otherwise the same as search_node.
+template <Side S, class H>
+std::int16_t search_mended_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame,
+                                int placed, Mask turned)
+{
+    ++ctx.nodes;
+    SearchFrame& frame = ctx.frames[ctx.search_depth];
+    frame.parent_position = &parent;
+
+    LastPlyGains& table = ctx.last_ply_gains;
+    const Mask changed = bitboard::square_bit(placed) | turned;
+    const Mask own = own_discs<S>(parent);
+    const Mask opposing = opposing_discs<S>(parent);
+    const RunBoards boards = run_boards(own, opposing);
+    Mask reaching[DIRECTIONS];
+    const Mask differing =
+        find_reaching(table, changed, bitboard::BOARD_MASK & ~(own | opposing), reaching) | bitboard::square_bit(placed);
+    const std::int16_t score = parent.score;
+    const std::int16_t parent_best = parent_frame->best_value;
+    const int threshold = S == Side::Human ? parent_best - score : score - parent_best;
+    // Below the lowest square whose gain may differ, the moves and their
+    // gains are those of the position the gains were found in; when one of
+    // them cuts off, the node is cut off there without mending anything.
+    const int lowest_differing = bitboard::lowest_square(differing);
+    Mask tried;
+    std::int16_t value;
+    if (table.largest_below[lowest_differing] > std::max(threshold, 0)) {
+        const Mask below_differing = bitboard::square_bit(lowest_differing) - 1;
+        tried = up_to_lowest(table.moves, cutting_in_base(table, threshold) & below_differing);
+        value = cut_off_value(S);
+    } else {
+        std::copy(std::begin(table.gains), std::end(table.gains), table.child_gains);
+        mend_all_runs(table, reaching, own, opposing, boards, ALL_DIRECTIONS);
+        table.child_gains[placed] = 0;
+        const GainScan scan = scan_gains<false>(table.child_gains, threshold);
+        if (scan.moves == 0) {
+            // Only a node without a move looks at its own copy of the position.
+            frame.position = parent;
+            frame.best_value = start_value(S);
+            frame.best_value = value_without_move<S, H>(ctx, frame);
+            return frame.best_value;
+        }
+        // The leaves up to the first move that cuts off, or all of them;
+        // chosen without a branch, as about one node in four is not cut off.
+        tried = up_to_lowest(scan.moves, scan.cutting);
+        const auto best = static_cast<std::int16_t>(S == Side::Human ? score + scan.largest : score - scan.largest);
+        value = scan.cutting != 0 ? cut_off_value(S) : best;
+    }
+    ++ctx.search_depth;
+    enter_leaves<other_side(S), H>(ctx, static_cast<std::uint32_t>(squares_in(tried)));
+    --ctx.search_depth;
+    frame.best_value = value;
+    return value;
+}
+
+// The other side's last-ply node after the move being tried at this node.
+template <Side S, class H>
+std::int16_t search_mended_child(SearchContext& ctx, SearchFrame& frame, int target, Mask flips)
+{
+    ++ctx.search_depth;
+    enter_node<other_side(S), H>(ctx);
+    const std::int16_t value = search_mended_node<other_side(S), H>(ctx, frame.position, &frame, target, flips);
+    --ctx.search_depth;
+    return value;
+}
+
+// ---- The node search.
+
+// One node of side S below its entry checks; the frame of the node at depth k
+// is ctx.frames[k].
+template <Side S, class H>
+std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
+{
+    ++ctx.nodes;
+    const std::int16_t depth = ctx.search_depth;
+    SearchFrame& frame = ctx.frames[depth];
+    frame.parent_position = &parent;
+    frame.position = parent;
+    if (depth == ctx.level) {
+        return parent.score;
+    }
+
+    const bool at_root = depth == 0;
+    const std::int16_t start = start_value(S);
+    frame.best_value = start;
+    if (!at_root && depth + 1 == ctx.level) {
+        search_last_ply<S, H>(ctx, frame, parent, parent_frame);
+        if (frame.best_value == start) {
+            frame.best_value = value_without_move<S, H>(ctx, frame);
+        }
+        return frame.best_value;
+    }
+    const Mask own = own_discs<S>(parent);
+    const Mask opposing = opposing_discs<S>(parent);
+    const bool children_mend = depth + 2 == ctx.level;
+    // A node often stops before its last move: it finds each move's turned
+    // discs only when it tries the move.
+    Mask by_direction[DIRECTIONS];
+    const Mask moves = moves_by_direction(own, opposing, by_direction);
+    if (children_mend && moves != 0) {
+        find_last_ply_gains<other_side(S)>(ctx.last_ply_gains, parent, ALL_DIRECTIONS);
+    }
+    const bool tried_all = visit_squares(moves, [&](int target) {
+        int gain = 0;
+        const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
+        if (S == Side::Computer && at_root) {
+            H::root_move(ctx);
+        }
+        frame.flips = flips;
+        if (at_root) {
+            // Only the root records the square as a column and a row.
+            frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
+            frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
+        }
+        make_move<S>(frame.position, parent, target, flips, gain);
+        const std::int16_t value = children_mend ? search_mended_child<S, H>(ctx, frame, target, flips)
+                                                 : search_child<S, H>(ctx, frame.position, &frame);
+        if (!at_root && is_better<S>(value, parent_frame->best_value)) {
+            frame.best_value = cut_off_value(S);
+            return false;
+        }
+        if (at_root) {
+            if (root_takes<S>(value, frame.best_value)) {
+                frame.best_value = value;
+                ctx.recorded_square = target;
+                ctx.recorded_flips = bitboard::flip_counts_of_move(target, own, opposing);
+            }
+        } else if (is_better<S>(value, frame.best_value)) {
+            frame.best_value = value;
+        }
+        return true;
+    });
+    if (!tried_all) {
+        return frame.best_value;
+    }
+    // Each move is made from the parent's masks into the frame's copy, so
+    // the copy is put back only once, for value_without_move to look at.
+    frame.position = parent;
+
+    if (frame.best_value == start) {
+        frame.best_value = value_without_move<S, H>(ctx, frame);
+    }
+    return frame.best_value;
+}
+
+// ---- Entry points.
+
+// The main line's node search at ctx.search_depth, its entry checks included.
+template <Side S>
+std::int16_t main_search(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
+{
+    enter_node<S, MainLineHooks>(ctx);
+    return search_node<S, MainLineHooks>(ctx, parent, parent_frame);
+}
+
+// A search thread's node search at ctx.search_depth under a parent whose best
+// so far is `bound`.
+template <Side S>
+std::int16_t task_search(SearchContext& ctx, const SearchPosition& parent, std::int16_t bound)
+{
+    SearchFrame parent_frame;
+    parent_frame.best_value = bound;
+    enter_node<S, ThreadHooks>(ctx);
+    return search_node<S, ThreadHooks>(ctx, parent, &parent_frame);
+}
+
+// A search thread's node at ctx.search_depth searched into the list of its
+// children, as search_node would search them, stopping at the first child
+// whose value beats `bound` read afresh after each child. The node has at
+// least three plies below it, so its children are ordinary nodes.
+template <Side S>
+void list_search(SearchContext& ctx, const SearchPosition& parent, const std::atomic<std::int16_t>& bound,
+                 ChildList& list)
+{
+    using H = ThreadHooks;
+    SearchFrame& frame = ctx.frames[ctx.search_depth];
+    frame.parent_position = &parent;
+    frame.position = parent;
+    const std::int16_t start = start_value(S);
+    frame.best_value = start;
+    list.count = 0;
+    list.all_tried = false;
+    const Mask opposing = opposing_discs<S>(parent);
+    Mask by_direction[DIRECTIONS];
+    const Mask moves = moves_by_direction(own_discs<S>(parent), opposing, by_direction);
+    const bool tried_all = visit_squares(moves, [&](int target) {
+        int gain = 0;
+        const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
+        frame.flips = flips;
+        make_move<S>(frame.position, parent, target, flips, gain);
+        const std::uint64_t nodes = ctx.nodes;
+        const std::uint64_t polls = ctx.polls;
+        const std::int16_t value = search_child<S, H>(ctx, frame.position, &frame);
+        list.children[list.count++] = {value, ctx.nodes - nodes, ctx.polls - polls};
+        if (is_better<S>(value, bound.load(std::memory_order_relaxed))) {
+            return false;
+        }
+        if (is_better<S>(value, frame.best_value)) {
+            frame.best_value = value;
+        }
+        return true;
+    });
+    if (!tried_all) {
+        return;
+    }
+    list.all_tried = true;
+    frame.position = parent;
+    const std::uint64_t nodes = ctx.nodes;
+    const std::uint64_t polls = ctx.polls;
+    const std::int16_t value = frame.best_value == start ? value_without_move<S, H>(ctx, frame) : frame.best_value;
+    list.without_move = {value, ctx.nodes - nodes, ctx.polls - polls};
+}
+
+inline const NodeSearches NODE_SEARCHES = {
+    main_search<Side::Human>, main_search<Side::Computer>, task_search<Side::Human>,
+    task_search<Side::Computer>, list_search<Side::Human>, list_search<Side::Computer>,
+};
