@@ -193,7 +193,7 @@ void set_up_mouse()
         platform::terminate(EXIT_CODE);
     }
     platform::mouse_hide_driver_cursor();
-    mouse.cursor_shown = 0;
+    hide_cursor(); // nothing is drawn yet, so nothing is put back
     platform::mouse_set_horizontal_range(0, MOUSE_X_MAX);
     platform::mouse_set_vertical_range(0, MOUSE_Y_MAX);
     platform::mouse_set_position(MOUSE_START, MOUSE_START);

@@ -30,6 +30,11 @@ void remove_tick_timer()
     platform::set_tick_vector(timer.prior_handler);
 }
 
+void restart_tick_count()
+{
+    timer.TickCount = 0;
+}
+
 void wait_ticks(std::uint16_t ticks)
 {
     while (timer.TickCount < ticks) {
@@ -39,7 +44,7 @@ void wait_ticks(std::uint16_t ticks)
 
 void pause_ticks(std::uint16_t ticks)
 {
-    timer.TickCount = 0;
+    restart_tick_count();
     wait_ticks(ticks);
 }
 

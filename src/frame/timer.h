@@ -21,6 +21,9 @@ void install_tick_timer();
 void remove_tick_timer();
 void tick_handler();
 
+// A timed step begins: TickCount from 0.
+void restart_tick_count();
+
 // Polls (sleeping between ticks) until TickCount >= ticks.
 void wait_ticks(std::uint16_t ticks);
 
@@ -29,7 +32,7 @@ void wait_ticks(std::uint16_t ticks);
 template <class Work>
 void paced_step(std::uint16_t ticks, Work&& work)
 {
-    timer.TickCount = 0;
+    restart_tick_count();
     work();
     wait_ticks(ticks);
 }

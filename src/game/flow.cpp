@@ -45,19 +45,9 @@ constexpr unsigned char ZOOM_CODE_BASE = 44;   // "-" gives one step, "9" thirte
 
 void zoom_step(int direction)
 {
-    view.angle_x = static_cast<std::int16_t>(view.angle_x + direction * ZOOM_ANGLE_X_STEP);
-    view.camera_z -= direction * ZOOM_CAMERA_Z_STEP;
-    view.camera_y -= direction * ZOOM_CAMERA_Y_STEP;
+    turn_view(0, 0, static_cast<std::int16_t>(direction * ZOOM_ANGLE_X_STEP));
+    move_camera(-direction * ZOOM_CAMERA_Y_STEP, -direction * ZOOM_CAMERA_Z_STEP);
     flow.light_offset = static_cast<std::int16_t>(flow.light_offset - direction * ZOOM_LIGHT_STEP);
-}
-
-// The cursor is hidden around every change of its picture so that it is
-// redrawn with the new one.
-void change_cursor_shape(std::uint16_t shape)
-{
-    hide_cursor();
-    mouse.CursorShape = shape;
-    show_cursor();
 }
 
 // Redraws the counts after a move; true when the game is over (the cursor
@@ -144,26 +134,20 @@ void reset_game()
 
 void fly_in()
 {
-    panel.panel_brightness = FLY_IN_PANEL_BRIGHTNESS;
-    view.angle_z = FLY_IN_ANGLE_Z;
-    view.angle_y = FLY_IN_ANGLE_Y;
-    view.angle_x = FLY_IN_ANGLE_X;
-    view.camera_y = 0;
-    view.camera_z = FLY_IN_CAMERA_Z;
+    set_panel_brightness(FLY_IN_PANEL_BRIGHTNESS);
+    set_view(FLY_IN_ANGLE_Z, FLY_IN_ANGLE_Y, FLY_IN_ANGLE_X, 0, FLY_IN_CAMERA_Z);
     flow.light_offset = 0;
     flow.intro_frame = 0;
     do {
         paced_step(FRAME_TICKS, [] {
-            ++panel.panel_brightness;
+            brighten_panel();
             draw_frame();
-            view.angle_z = static_cast<std::int16_t>(view.angle_z - FLY_IN_ANGLE_Z_STEP);
-            view.angle_y = static_cast<std::int16_t>(view.angle_y - FLY_IN_ANGLE_Y_STEP);
+            turn_view(-FLY_IN_ANGLE_Z_STEP, -FLY_IN_ANGLE_Y_STEP, 0);
             ++flow.intro_frame;
         });
     } while (flow.intro_frame < INTRO_FRAMES);
     // Keep the angles of the last frame drawn.
-    view.angle_z = static_cast<std::int16_t>(view.angle_z + FLY_IN_ANGLE_Z_STEP);
-    view.angle_y = static_cast<std::int16_t>(view.angle_y + FLY_IN_ANGLE_Y_STEP);
+    turn_view(FLY_IN_ANGLE_Z_STEP, FLY_IN_ANGLE_Y_STEP, 0);
 }
 
 void apply_zoom_option()
@@ -191,14 +175,14 @@ bool human_turn()
         return pass_turn();
     }
     show_title(TitleState::HumanToMove);
-    mouse.click_flag = 0; // a click made before this turn is dropped
+    drop_click(); // a click made before this turn is dropped
     for (;;) {
         wait_for_click_or_button();
         // The button comes first, so a click on new game or quit never reaches the board.
         if (mouse.PendingButton != BUTTON_NONE) {
             dispatch_button();
         }
-        mouse.click_flag = 0;
+        drop_click();
         handle_level_buttons();
         pick_square();
         if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {
@@ -216,7 +200,7 @@ bool computer_turn()
 {
     flow.phase = Phase::Thinking;
     show_title(TitleState::Thinking);
-    timer.TickCount = 0;
+    restart_tick_count();
     const SearchHooks hooks = game_search_hooks();
     count_root_moves(hooks);
     const SearchResult found = choose_computer_move(search.SearchLevel, hooks);
@@ -245,7 +229,7 @@ void end_of_game()
     flow.phase = Phase::Over;
     show_title(TitleState::Over);
     // A drawn game shows the smiling face, like a win.
-    mouse.CursorShape = rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN;
+    set_hidden_cursor_shape(rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN);
     show_cursor();
     // Clicks on the board and the level buttons do nothing now.
     flow.awaiting_input = true;
@@ -258,14 +242,12 @@ void end_of_game()
 
 void dispatch_button()
 {
-    const std::uint16_t button = mouse.PendingButton;
-    mouse.PendingButton = BUTTON_NONE;
-    std::uint16_t& pressed = button == BUTTON_QUIT ? panel.quit_pressed : panel.new_game_pressed;
+    const std::uint16_t button = take_pending_button();
     hide_cursor();
-    pressed = 1;
+    show_button_pressed(button, true);
     draw_panel();
     pause_ticks(PRESS_TICKS);
-    pressed = 0;
+    show_button_pressed(button, false);
     draw_panel();
     if (button == BUTTON_QUIT) {
         exit_to_dos();

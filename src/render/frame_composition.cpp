@@ -94,7 +94,7 @@ void draw_squares()
         composition.tex_u0 = 0;
         composition.tex_u1 = LAST_TEXEL;
         for (int c = 0; c < SQUARES_PER_SIDE; ++c) {
-            lighting.shade_base = (r + c) % 2 == 0 ? EVEN_SQUARE_SHADE : ODD_SQUARE_SHADE;
+            set_shade_base((r + c) % 2 == 0 ? EVEN_SQUARE_SHADE : ODD_SQUARE_SHADE);
             draw_board_face(geometry.board_faces[SQUARES_PER_SIDE * r + c]);
             composition.tex_u0 = static_cast<std::int16_t>(composition.tex_u0 + SQUARE_TEXELS);
             composition.tex_u1 = static_cast<std::int16_t>(composition.tex_u1 + SQUARE_TEXELS);
@@ -112,7 +112,7 @@ void draw_frame_pieces()
     composition.tex_v0 = 0;
     composition.tex_v1 = LAST_TEXEL;
     composition.texture_page = composition.FrameTexture;
-    lighting.shade_base = FRAME_SHADE;
+    set_shade_base(FRAME_SHADE);
     for (int f = FIRST_FRAME_FACE; f < BOARD_FACE_COUNT; ++f) {
         draw_board_face(geometry.board_faces[f]);
         composition.tex_u0 = static_cast<std::int16_t>(composition.tex_u0 - SQUARE_TEXELS);
@@ -181,19 +181,19 @@ void draw_discs()
     if (flow.intro_frame < DISC_INTRO_FRAME) {
         return;
     }
-    view.disc_offset[1] = DISC_Y;
-    view.disc_offset[2] = DISC_START_Z;
+    std::int16_t z = DISC_START_Z;
     for (int r = 0; r < SQUARES_PER_SIDE; ++r) {
-        view.disc_offset[0] = DISC_START_X;
+        std::int16_t x = DISC_START_X;
         for (int c = 0; c < SQUARES_PER_SIDE; ++c) {
             std::uint8_t cell = rules.board[SQUARES_PER_SIDE * r + c];
             if (cell != Empty) {
                 composition.disc_colour = cell == ComputerDisc ? COMPUTER_DISC_COLOUR : HUMAN_DISC_COLOUR;
+                set_disc_offset(x, DISC_Y, z);
                 draw_disc();
             }
-            view.disc_offset[0] = static_cast<std::int16_t>(view.disc_offset[0] + DISC_SPACING);
+            x = static_cast<std::int16_t>(x + DISC_SPACING);
         }
-        view.disc_offset[2] = static_cast<std::int16_t>(view.disc_offset[2] - DISC_SPACING);
+        z = static_cast<std::int16_t>(z - DISC_SPACING);
     }
 }
 
@@ -202,7 +202,7 @@ void draw_disc()
     transform_disc();
     project_disc();
     for (const TriangleFace& face : geometry.disc_triangles) {
-        lighting.shade_base = DISC_SHADE;
+        set_shade_base(DISC_SHADE);
         draw_disc_triangle(face);
     }
 }

@@ -13,6 +13,11 @@ void reset_lighting()
     lighting = Lighting{};
 }
 
+void set_shade_base(std::int16_t shade)
+{
+    lighting.shade_base = shade;
+}
+
 namespace {
 
 constexpr std::uint32_t SQRT_START = 900;

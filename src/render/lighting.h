@@ -18,6 +18,8 @@ struct Lighting {
 extern Lighting lighting;
 // Puts the record back as a fresh process has it.
 void reset_lighting();
+// The shade added to every corner of the faces drawn next (8.8).
+void set_shade_base(std::int16_t shade);
 
 std::uint32_t integer_sqrt(std::uint32_t n);
 std::int16_t corner_light(const ViewVertex& p, const ViewVertex& q, const ViewVertex& r);

@@ -11,6 +11,36 @@ void reset_view()
     view = ViewState{};
 }
 
+void set_view(std::int16_t angle_z, std::int16_t angle_y, std::int16_t angle_x, std::int32_t camera_y,
+              std::int32_t camera_z)
+{
+    view.angle_z = angle_z;
+    view.angle_y = angle_y;
+    view.angle_x = angle_x;
+    view.camera_y = camera_y;
+    view.camera_z = camera_z;
+}
+
+void turn_view(std::int16_t by_z, std::int16_t by_y, std::int16_t by_x)
+{
+    view.angle_z = static_cast<std::int16_t>(view.angle_z + by_z);
+    view.angle_y = static_cast<std::int16_t>(view.angle_y + by_y);
+    view.angle_x = static_cast<std::int16_t>(view.angle_x + by_x);
+}
+
+void move_camera(std::int32_t by_y, std::int32_t by_z)
+{
+    view.camera_y += by_y;
+    view.camera_z += by_z;
+}
+
+void set_disc_offset(std::int16_t x, std::int16_t y, std::int16_t z)
+{
+    view.disc_offset[0] = x;
+    view.disc_offset[1] = y;
+    view.disc_offset[2] = z;
+}
+
 namespace {
 
 constexpr int FRACTION_BITS = VIEW_FRACTION_BITS;

@@ -40,6 +40,15 @@ extern ViewState view;
 void reset_view();
 static_assert(sizeof(view.cos_table) + sizeof(view.sin_table) == 2880);
 
+// The view parameters that the fly-in and the camera move change: the
+// rotation angles in degrees and the camera's height and distance (16.16).
+void set_view(std::int16_t angle_z, std::int16_t angle_y, std::int16_t angle_x, std::int32_t camera_y,
+              std::int32_t camera_z);
+void turn_view(std::int16_t by_z, std::int16_t by_y, std::int16_t by_x);
+void move_camera(std::int32_t by_y, std::int32_t by_z);
+// Where the next disc drawn stands, in model units from the board's centre.
+void set_disc_offset(std::int16_t x, std::int16_t y, std::int16_t z);
+
 std::int32_t lookup_cos(int angle);
 std::int32_t lookup_sin(int angle);
 void rotate_pair(std::int32_t& b, std::int32_t& c);

@@ -130,6 +130,30 @@ void restore_cursor_background()
     }
 }
 
+void change_cursor_shape(std::uint16_t shape)
+{
+    hide_cursor();
+    mouse.CursorShape = shape;
+    show_cursor();
+}
+
+void set_hidden_cursor_shape(std::uint16_t shape)
+{
+    mouse.CursorShape = shape;
+}
+
+void drop_click()
+{
+    mouse.click_flag = 0;
+}
+
+std::uint16_t take_pending_button()
+{
+    const std::uint16_t button = mouse.PendingButton;
+    mouse.PendingButton = BUTTON_NONE;
+    return button;
+}
+
 void hide_cursor()
 {
     mouse.cursor_shown = 0;

@@ -34,6 +34,16 @@ void reset_mouse();
 // At every new game: the arrow, no button pending, no click, the cursor
 // hidden with nothing saved under it. The position is kept.
 void reset_cursor();
+// The cursor's picture: changed while the cursor is hidden, so that it is
+// drawn with the new one when it is shown again.
+void change_cursor_shape(std::uint16_t shape);
+// The same while the cursor is already hidden: it shows the new picture at
+// the next show_cursor.
+void set_hidden_cursor_shape(std::uint16_t shape);
+// A click registered so far is dropped.
+void drop_click();
+// The pending panel button (BUTTON_NONE when there is none), taken off.
+std::uint16_t take_pending_button();
 
 void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
 void hit_test_buttons();

@@ -149,6 +149,22 @@ void draw_panel()
     draw_panel_sprite(SPRITE_DIGIT[search.SearchLevel], LEVEL_DIGIT_X, NUMBER_Y);
 }
 
+void set_panel_brightness(std::int8_t brightness)
+{
+    panel.panel_brightness = brightness;
+}
+
+void brighten_panel()
+{
+    ++panel.panel_brightness;
+}
+
+void show_button_pressed(std::uint16_t button, bool pressed)
+{
+    std::uint16_t& flag = button == BUTTON_QUIT ? panel.quit_pressed : panel.new_game_pressed;
+    flag = pressed ? 1 : 0;
+}
+
 void draw_panel_into(std::uint8_t* buffer)
 {
     panel.panel_target = buffer;

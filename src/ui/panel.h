@@ -40,6 +40,13 @@ void reset_panel();
 // At every new game: drawn onto the screen, no button pressed. The
 // brightness is kept.
 void reset_panel_buttons();
+// The panel's brightness, -51 at the start of the fly-in, 0 when it is fully
+// shown; it goes up by one each frame.
+void set_panel_brightness(std::int8_t brightness);
+void brighten_panel();
+// The pressed look of new game or quit (BUTTON_NEW_GAME, BUTTON_QUIT), shown
+// at the next drawing of the panel.
+void show_button_pressed(std::uint16_t button, bool pressed);
 
 void draw_panel_sprite(const PanelSprite& sprite, int x, int y);
 void draw_number(std::uint16_t value, int x, int y);

@@ -1,0 +1,35 @@
+# shellcheck shell=bash
+# A private X server for the scripts that run the game in one. Sourced; the
+# script defines fail MESSAGE, which reports and exits.
+#
+# Xvfb picks a free display number itself and writes it to a pipe once it
+# takes connections, so scripts running side by side on one machine never
+# race for a number or share a server, and nothing needs to poll for it.
+
+xvfb_pid=
+
+# start_xvfb FOLDER [ARGUMENT...]: starts Xvfb with a 1280 x 1024 screen and
+# the ARGUMENTs, its log in FOLDER/xvfb.log, sets xvfb_pid and exports
+# DISPLAY once the server answers.
+start_xvfb() {
+    local folder=$1 pipe=$1/xvfb-display number=
+    shift
+    mkfifo -m 600 "$pipe" || fail "cannot make a pipe for Xvfb's display number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$pipe" >"$folder/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    # One line with the number, or the end of the pipe if Xvfb ended first.
+    read -r -t 30 number <"$pipe" || true
+    rm -f "$pipe"
+    [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(cat "$folder/xvfb.log")"
+    export DISPLAY=:$number
+}
+
+# stop_xvfb: ends the server that start_xvfb started, if it runs.
+stop_xvfb() {
+    if [[ -n $xvfb_pid ]]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=
+    fi
+    return 0
+}
