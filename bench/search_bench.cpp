@@ -103,11 +103,11 @@ std::uint64_t fast_search(const SuitePosition& position, int level)
 {
     rules.board = position.board;
     timer.TieBreakCounter = position.tie_bit;
-    search.SearchLevel = static_cast<std::int16_t>(level);
-    count_root_moves();
-    search.nodes = 0;
-    benchmark::DoNotOptimize(choose_computer_move());
-    return search.nodes;
+    const SearchHooks hooks;
+    count_root_moves(hooks);
+    const SearchResult result = choose_computer_move(level, hooks);
+    benchmark::DoNotOptimize(result);
+    return result.nodes;
 }
 
 std::uint64_t reference_search(const SuitePosition& position, int level)

@@ -124,6 +124,21 @@ void set_up_starting_board()
     count_discs();
 }
 
+void record_human_move(std::int16_t column, std::int16_t row)
+{
+    rules.move_column = column;
+    rules.move_row = row;
+}
+
+void record_computer_move(std::int16_t column, std::int16_t row, const FlipCounts& flips)
+{
+    rules.move_column = column;
+    if (column != -1) {
+        rules.move_row = row;
+        rules.best_flips = flips;
+    }
+}
+
 FlipCounts take_flips(Side side)
 {
     FlipCounts& counts = side == Side::Human ? rules.human_flips : rules.best_flips;

@@ -50,6 +50,12 @@ std::int16_t test_human_move(int column, int row); // 0 legal, -1 not
 void put_disc(int index, std::uint8_t code);
 // The starting position, with its counts.
 void set_up_starting_board();
+// The move about to be played, in move_column and move_row: the human's
+// picked square, whose turned-disc counts the legality test left, or the
+// computer's move with its counts as its search found them. A computer
+// column of -1 records none, and the row and counts are kept.
+void record_human_move(std::int16_t column, std::int16_t row);
+void record_computer_move(std::int16_t column, std::int16_t row, const FlipCounts& flips);
 // The turned-disc counts of the move about to be played (the human's from
 // the legality test, the computer's from the search), used up: the record
 // keeps zeros.

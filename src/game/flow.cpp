@@ -78,6 +78,18 @@ bool pass_turn()
     return false;
 }
 
+// What the game's searches are given: a pending panel button stops them
+// through the dispatch, and the computer's search fills the panel's
+// progress bar.
+SearchHooks game_search_hooks()
+{
+    SearchHooks hooks;
+    hooks.stop_flag = &mouse.PendingButton;
+    hooks.stop = dispatch_button;
+    hooks.show_progress = draw_progress_bar;
+    return hooks;
+}
+
 // The human's wait: polls until a panel button is pending or a click has
 // been registered. Only here and in the end-of-game wait does the program
 // stand waiting for the player.
@@ -114,7 +126,7 @@ void reset_game()
     flow.light_offset = 0;
     reset_cursor();
     reset_panel_buttons();
-    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
+    reset_search_level();
     set_game_video_mode();
     set_up_starting_board();
     show_title(TitleState::Plain);
@@ -158,7 +170,7 @@ void apply_zoom_option()
 bool human_turn()
 {
     flow.phase = Phase::Human;
-    if (!human_has_move()) {
+    if (!human_has_move(game_search_hooks()).has_move()) {
         show_title(TitleState::HumanPasses);
         return pass_turn();
     }
@@ -178,8 +190,7 @@ bool human_turn()
         }
         // Not a legal square: nothing is shown, and the wait goes on.
     }
-    rules.move_column = picking.picked_column;
-    rules.move_row = picking.picked_row;
+    record_human_move(picking.picked_column, picking.picked_row);
     hide_cursor();
     play_human_move();
     return finish_move();
@@ -190,10 +201,12 @@ bool computer_turn()
     flow.phase = Phase::Thinking;
     show_title(TitleState::Thinking);
     restart_tick_count();
-    count_root_moves();
-    choose_computer_move();
+    const SearchHooks hooks = game_search_hooks();
+    count_root_moves(hooks);
+    const SearchResult found = choose_computer_move(search.SearchLevel, hooks);
+    record_computer_move(found.column, found.row, found.flips);
     wait_ticks(THINK_MIN_TICKS);
-    if (rules.move_column == -1) {
+    if (!found.has_move()) {
         show_title(TitleState::ComputerPasses);
         return pass_turn();
     }

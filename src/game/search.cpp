@@ -1,34 +1,37 @@
-// The computer player's three searches of a game, the progress bar, and the
-// choice of the compiled copy of the node searches and of the threads the
+// The computer player's three searches of a game, its level, and the choice
+// of the compiled copy of the node searches and of the threads the
 // computer's search runs on.
 #include "game/search.h"
 
 #include "game/search_context.h"
-#include "game/search_hooks.h"
 #include "game/search_threads.h"
-#include "platform/platform.h"
-#include "ui/mouse_cursor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
 namespace kalonde {
 
-ComputerPlayer search;
+ComputerPlayer computer_player;
+const ComputerPlayer& search = computer_player;
 
 void reset_search()
 {
-    search = ComputerPlayer{};
+    computer_player = ComputerPlayer{};
+}
+
+void reset_search_level()
+{
+    computer_player.SearchLevel = DEFAULT_SEARCH_LEVEL;
+}
+
+void change_search_level(int step)
+{
+    computer_player.SearchLevel =
+        static_cast<std::int16_t>(std::clamp(computer_player.SearchLevel + step, MIN_SEARCH_LEVEL, MAX_SEARCH_LEVEL));
 }
 
 namespace {
-
-constexpr unsigned HAS_EMPTY = 1;
-constexpr unsigned HAS_HUMAN = 2;
-constexpr unsigned HAS_COMPUTER = 4;
-
-constexpr std::uint8_t PROGRESS_EDGE_COLOUR = 246;
-constexpr std::uint8_t PROGRESS_MIDDLE_COLOUR = 248;
 
 // The main line's own search records.
 SearchContext main_line;
@@ -57,72 +60,53 @@ SearchPosition position_of(const ScoreBoard& cells)
     return position;
 }
 
-// A node search of side S on the main line from a ScoreBoard, at
-// search.search_depth and search.SearchLevel.
-std::int16_t main_line_search(Side side, const ScoreBoard& parent, SearchFrame* parent_frame, int depth, int level)
+// A search of the position with side S to move at `level`, on the main
+// line, into `result` (move, value and nodes).
+void main_line_search(Side side, const ScoreBoard& position, int level, const SearchHooks& hooks,
+                      SearchResult& result)
 {
+    // The frames are made for the deepest level.
+    level = std::clamp(level, MIN_SEARCH_LEVEL, MAX_SEARCH_LEVEL);
+    main_line.hooks = hooks;
     main_line.level = static_cast<std::int16_t>(level);
-    main_line.search_depth = static_cast<std::int16_t>(depth);
-    main_line.nodes = search.nodes;
+    main_line.search_depth = 0;
+    const std::uint64_t before = computer_player.nodes;
+    main_line.nodes = before;
     main_line.recorded_square = -1;
-    main_line.root_position = position_of(parent);
+    main_line.root_position = position_of(position);
     const NodeSearches& searches = node_searches();
-    const std::int16_t value = side == Side::Human
-                                   ? searches.main_human(main_line, main_line.root_position, parent_frame)
-                                   : searches.main_computer(main_line, main_line.root_position, parent_frame);
-    search.nodes = main_line.nodes;
-    search.search_depth = static_cast<std::int16_t>(depth);
-    return value;
-}
-
-// A search of side S from the current Board at `level`: on the search
-// threads when they take it, else on the main line.
-SearchResult search_board(Side side, int level)
-{
-    rules.move_column = -1; // none recorded while the search runs
-    build_score_board(search.root_score_board);
-    SearchResult result;
-    if (side == Side::Computer &&
-        split_search::search_computer_root(position_of(search.root_score_board), level, result)) {
-        return result;
-    }
-    const std::uint64_t before = search.nodes;
-    result.value = main_line_search(side, search.root_score_board, nullptr, 0, level);
-    result.nodes = search.nodes - before;
+    result.value = side == Side::Human ? searches.main_human(main_line, main_line.root_position)
+                                       : searches.main_computer(main_line, main_line.root_position);
+    result.nodes = main_line.nodes - before;
+    computer_player.nodes = main_line.nodes;
+    computer_player.search_depth = 0;
     if (main_line.recorded_square != -1) {
         result.column = static_cast<std::int16_t>(main_line.recorded_square % BOARD_SIDE);
         result.row = static_cast<std::int16_t>(main_line.recorded_square / BOARD_SIDE);
         result.flips = main_line.recorded_flips;
     }
-    return result;
 }
 
-// Puts SearchLevel back however the search that changed it ends.
-class ScopedLevel {
-public:
-    explicit ScopedLevel(std::int16_t level) : saved_(search.SearchLevel) { search.SearchLevel = level; }
-    ~ScopedLevel() { search.SearchLevel = saved_; }
-    ScopedLevel(const ScopedLevel&) = delete;
-    ScopedLevel& operator=(const ScopedLevel&) = delete;
-
-private:
-    std::int16_t saved_;
-};
-
-void record(const SearchResult& result)
+// A search of side S from the current Board at `level`: on the search
+// threads when they take it, else on the main line.
+SearchResult search_board(Side side, int level, const SearchHooks& hooks)
 {
-    rules.move_column = result.column;
-    if (result.column != -1) {
-        rules.move_row = result.row;
-        rules.best_flips = result.flips;
+    level = std::clamp(level, MIN_SEARCH_LEVEL, MAX_SEARCH_LEVEL);
+    build_score_board(computer_player.root_score_board);
+    SearchResult result;
+    if (side == Side::Computer &&
+        split_search::search_computer_root(position_of(computer_player.root_score_board), level, hooks, result)) {
+        return result;
     }
+    main_line_search(side, computer_player.root_score_board, level, hooks, result);
+    return result;
 }
 
 // The side's first legal move in square order, into result; false when it
 // has none.
 bool first_legal_move(Side side, SearchResult& result)
 {
-    const ScoreBoard& position = search.root_score_board;
+    const ScoreBoard& position = computer_player.root_score_board;
     for (int i = 0; i < BOARD_CELLS; ++i) {
         if (position[i] != 0) {
             continue;
@@ -186,82 +170,45 @@ int search_threads_from_environment()
     return end != text && *end == '\0' && count > 0 && count < 1000 ? static_cast<int>(count) : 0;
 }
 
-std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame)
+std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks)
 {
-    return main_line_search(Side::Human, parent, parent_frame, search.search_depth, search.SearchLevel);
+    SearchResult result;
+    main_line_search(Side::Human, position, level, hooks, result);
+    return result.value;
 }
 
-std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame)
+std::int16_t search_computer(const ScoreBoard& position, int level, const SearchHooks& hooks)
 {
-    return main_line_search(Side::Computer, parent, parent_frame, search.search_depth, search.SearchLevel);
+    SearchResult result;
+    main_line_search(Side::Computer, position, level, hooks, result);
+    return result.value;
 }
 
-unsigned classify_position(const ScoreBoard& position)
+SearchResult human_has_move(const SearchHooks& hooks)
 {
-    unsigned flags = 0;
-    for (std::int16_t cell : position) {
-        if (cell == 0) {
-            flags |= HAS_EMPTY;
-        } else if (cell > 0) {
-            flags |= HAS_HUMAN;
-        } else {
-            flags |= HAS_COMPUTER;
-        }
-    }
-    return flags;
+    return search_board(Side::Human, 1, hooks);
 }
 
-bool human_has_move()
+std::uint16_t count_root_moves(const SearchHooks& hooks)
 {
-    // At level 1 every answer is an ordinary sum, so the first legal move is
-    // always recorded: the test is exact.
-    const ScopedLevel level(1);
-    search.search_depth = 0;
-    const SearchResult result = search_board(Side::Human, search.SearchLevel);
-    record(result);
-    return result.column != -1;
+    computer_player.progress_counting = 1;
+    computer_player.progress_done = 0;
+    search_board(Side::Computer, 1, hooks);
+    computer_player.progress_counting = 0;
+    computer_player.progress_total = computer_player.progress_done;
+    computer_player.progress_done = 0;
+    return computer_player.progress_total;
 }
 
-void count_root_moves()
+SearchResult choose_computer_move(int level, const SearchHooks& hooks)
 {
-    search.progress_counting = 1;
-    search.progress_done = 0;
-    {
-        const ScopedLevel level(1);
-        search.search_depth = 0;
-        record(search_board(Side::Computer, search.SearchLevel));
-    }
-    search.progress_counting = 0;
-    search.progress_total = search.progress_done;
-    search.progress_done = 0;
-}
-
-SearchResult choose_computer_move()
-{
-    search.search_depth = 0;
-    SearchResult result = search_board(Side::Computer, search.SearchLevel);
+    SearchResult result = search_board(Side::Computer, level, hooks);
     // The rules let a side pass only when it has no move: when every move
     // came back lost and none was taken, the first one is played.
-    if (result.column == -1) {
+    if (!result.has_move()) {
         first_legal_move(Side::Computer, result);
     }
-    record(result);
     return result;
-}
-
-void draw_progress_bar()
-{
-    hide_cursor();
-    const std::uint32_t length =
-        static_cast<std::uint32_t>(search.progress_done) * PROGRESS_LENGTH / search.progress_total;
-    std::uint8_t* screen = platform::screen_memory();
-    for (std::uint32_t i = 0; i < length; ++i) {
-        const std::uint32_t x = PROGRESS_X + i;
-        screen[PROGRESS_Y * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
-        screen[(PROGRESS_Y + 1) * platform::SCREEN_WIDTH + x] = PROGRESS_MIDDLE_COLOUR;
-        screen[(PROGRESS_Y + 2) * platform::SCREEN_WIDTH + x] = PROGRESS_EDGE_COLOUR;
-    }
-    show_cursor();
 }
 
 } // namespace kalonde

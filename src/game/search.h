@@ -2,7 +2,6 @@
 // a one-level cut-off, passes as plies and the tick's tie-break bit.
 #pragma once
 
-#include "game/bitboard.h"
 #include "game/board.h"
 
 #include <cstdint>
@@ -14,50 +13,48 @@ inline constexpr int MAX_SEARCH_LEVEL = 7;
 inline constexpr int MIN_SEARCH_LEVEL = 1;
 inline constexpr int DEFAULT_SEARCH_LEVEL = 3;
 
-inline constexpr int PROGRESS_X = 87;
-inline constexpr int PROGRESS_Y = 3;
-inline constexpr int PROGRESS_LENGTH = 216;
-
-// A position as the search holds it: the discs of each side as a mask and
-// the position's score, the sum of its ScoreBoard, kept up to date move by
-// move.
-struct SearchPosition {
-    bitboard::Mask human = 0;
-    bitboard::Mask computer = 0;
-    std::int16_t score = 0;
-};
-
-// Squares in the per-square gain tables, rounded up to a whole number of
-// blocks of sixteen.
-inline constexpr int GAIN_CELLS = (BOARD_CELLS + 15) / 16 * 16;
-
-struct SearchFrame {
-    const SearchPosition* parent_position = nullptr;
-    std::int16_t best_value = 0;
-    std::int16_t column = 0; // the square being tried, at the root
-    std::int16_t row = 0;
-    bitboard::Mask flips = 0;  // the discs turned by the move being tried
-    SearchPosition position{}; // this node's working copy of the position
-    // Per square, for a last-ply node's legal moves after its first: twice
-    // the weight of the discs the move turns. Filled and scanned (which
-    // clears it) with no node entered in between, so it is all zero whenever
-    // a search starts or is abandoned. Padded to whole blocks of sixteen so
-    // that the scan can read many squares at a time.
-    alignas(32) std::int16_t move_gains[GAIN_CELLS]{};
-};
-
 struct ComputerPlayer {
+    // The level the computer plays at, changed only by the operations below.
     std::int16_t SearchLevel = DEFAULT_SEARCH_LEVEL;
-    std::int16_t search_depth = 0; // where search_human and search_computer start
-    ScoreBoard root_score_board{};
+    // Where the main line's search stands, written at each of its polling
+    // points for the tools and tests that watch it from there: the depth of
+    // the node entered (0 once a search has ended) and the node searches
+    // entered since the record was reset.
+    std::int16_t search_depth = 0;
+    std::uint64_t nodes = 0;
+    ScoreBoard root_score_board{}; // the position the last search started from
+    // The progress of the computer's search: set while count_root_moves
+    // counts, the root moves begun, and the computer's legal moves counted.
     std::uint16_t progress_counting = 0;
     std::uint16_t progress_done = 0;
     std::uint16_t progress_total = 0;
-    std::uint64_t nodes = 0; // node searches entered since the last reset (tools)
 };
-extern ComputerPlayer search;
+// Read by all, written by the search alone.
+extern const ComputerPlayer& search;
 // Puts the record back as a fresh process has it.
 void reset_search();
+// The level of every new game.
+void reset_search_level();
+// Raises or lowers the level by `step`, within MIN_SEARCH_LEVEL to
+// MAX_SEARCH_LEVEL.
+void change_search_level(int step);
+
+// Never set: the stop flag of a search that nothing stops.
+inline constexpr std::uint16_t NEVER_STOP = 0;
+
+// What a search takes from whoever starts it. Every human-side node is a
+// polling point, at which ticks and input are delivered; there the search
+// tests `*stop_flag` and, when it is not 0, calls `stop`, which must not
+// return: it leaves the search, which is abandoned (the game's is the panel
+// buttons' dispatch). As each of the computer's root moves begins, before it
+// is searched, the computer's search calls `show_progress` with the root
+// moves begun and the total that count_root_moves found. All three are
+// called on the calling thread only.
+struct SearchHooks {
+    const std::uint16_t* stop_flag = &NEVER_STOP;
+    void (*stop)() = nullptr;
+    void (*show_progress)(std::uint16_t done, std::uint16_t total) = nullptr;
+};
 
 // What one search found: the root's recorded move (column -1: none) with the
 // discs it turns, the root's value and the node searches entered, the root
@@ -68,23 +65,30 @@ struct SearchResult {
     FlipCounts flips{};
     std::int16_t value = 0;
     std::uint64_t nodes = 0;
+
+    bool has_move() const { return column != -1; }
 };
 
-// The node searches, given the parent's position and the parent's frame (none
-// at the root), from search.search_depth at search.SearchLevel.
-std::int16_t search_human(const ScoreBoard& parent, SearchFrame* parent_frame);
-std::int16_t search_computer(const ScoreBoard& parent, SearchFrame* parent_frame);
-bool human_has_move();
-void count_root_moves();
-// The computer's search at SearchLevel. Leaves the move in move_column,
-// move_row and best_flips (move_column -1: none) and returns what the search
-// found; when it recorded no move although the computer has one, the move
-// left is its first legal move in square order (value and nodes stay the
-// search's). count_root_moves comes first: the progress bar is drawn against
-// its total.
-SearchResult choose_computer_move();
-unsigned classify_position(const ScoreBoard& position);
-void draw_progress_bar();
+// The three searches of a game, from the current Board. None of them reads
+// or changes SearchLevel: the computer's search is given its level, the other
+// two search at level 1.
+//
+// The human's one-ply search: it finds a move exactly when the human has a
+// legal move, since at level 1 every answer is an ordinary sum and the first
+// legal move is always taken.
+SearchResult human_has_move(const SearchHooks& hooks);
+// The number of the computer's legal moves, kept as progress_total for the
+// progress bar of the search that follows.
+std::uint16_t count_root_moves(const SearchHooks& hooks);
+// The computer's search at `level` (1 to 7). When it recorded no move
+// although the computer has one, the move returned is its first legal move
+// in square order (value and nodes stay the search's).
+SearchResult choose_computer_move(int level, const SearchHooks& hooks);
+
+// The value of a position with the given side to move, searched at `level`
+// from the root.
+std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
+std::int16_t search_computer(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 
 // Threads for the computer's search, made once at start-up: `count` threads
 // in all (0: one per hardware thread). With one, the search runs on the

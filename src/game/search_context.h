@@ -1,10 +1,11 @@
 // What one thread's node search works in, and the entry points of the two
 // compiled copies of the node searches (search_nodes.inl). The main line
-// searches with hooks that poll the machine and act on the panel buttons;
-// the search threads count those polling points instead and stop when their
-// task is dropped.
+// searches with hooks that poll the machine and stop where the caller's
+// hooks say; the search threads count those polling points instead and stop
+// when their task is dropped.
 #pragma once
 
+#include "game/bitboard.h"
 #include "game/search.h"
 
 #include <atomic>
@@ -12,6 +13,36 @@
 #include <cstdint>
 
 namespace kalonde {
+
+// The search's record as the search itself writes it (`search` is the same,
+// read-only).
+extern ComputerPlayer computer_player;
+
+// A position as the search holds it: the discs of each side as a mask and
+// the position's score, the sum of its ScoreBoard, kept up to date move by
+// move.
+struct SearchPosition {
+    bitboard::Mask human = 0;
+    bitboard::Mask computer = 0;
+    std::int16_t score = 0;
+};
+
+// Squares in the per-square gain tables, rounded up to a whole number of
+// blocks of sixteen.
+inline constexpr int GAIN_CELLS = (BOARD_CELLS + 15) / 16 * 16;
+
+// One node's frame on the path from the root: its best value so far, which
+// its children read to cut off, and its working copy of the position.
+struct SearchFrame {
+    std::int16_t best_value = 0;
+    SearchPosition position{};
+    // Per square, for a last-ply node's legal moves after its first: twice
+    // the weight of the discs the move turns. Filled and scanned (which
+    // clears it) with no node entered in between, so it is all zero whenever
+    // a search starts or is abandoned. Padded to whole blocks of sixteen so
+    // that the scan can read many squares at a time.
+    alignas(32) std::int16_t move_gains[GAIN_CELLS]{};
+};
 
 // The gains of the last ply's moves, found once by a node two plies above the
 // scoring depth for the position it was given and mended for each of its
@@ -65,6 +96,7 @@ struct ChildList {
 };
 
 struct SearchContext {
+    SearchHooks hooks{}; // the main line's (search threads: none)
     std::int16_t level = DEFAULT_SEARCH_LEVEL;
     std::int16_t search_depth = 0;
     std::uint64_t nodes = 0;
@@ -81,12 +113,12 @@ struct SearchContext {
 
 // The entry points of one compiled copy of the node searches.
 struct NodeSearches {
-    // The main line's search of a node of each side at ctx.search_depth:
-    // polls the machine at every human-side node and acts on a pending panel
-    // button there; at the root it counts the root moves for the progress bar
-    // and records the move taken.
-    std::int16_t (*main_human)(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame);
-    std::int16_t (*main_computer)(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame);
+    // The main line's search of a root of each side: polls the machine at
+    // every human-side node and tests the stop flag of ctx.hooks there; at
+    // the computer's root it counts the root moves for the progress bar, and
+    // at either root it records the move taken.
+    std::int16_t (*main_human)(SearchContext& ctx, const SearchPosition& root);
+    std::int16_t (*main_computer)(SearchContext& ctx, const SearchPosition& root);
     // A search thread's search of a node at ctx.search_depth whose parent's
     // best so far is `bound`; counts nodes and polling points in ctx.
     std::int16_t (*task_human)(SearchContext& ctx, const SearchPosition& parent, std::int16_t bound);

@@ -1,63 +1,65 @@
 // The two ways a node search meets the world outside it, given to the node
 // searches as a type: on the main line every human-side node is a polling
-// point at which a pending panel button abandons the search, and each root
-// move begun advances the progress bar; in a search thread the polling
-// points are only counted, and a dropped task stops at the next one.
+// point at which the caller's stop flag is tested, and each root move begun
+// advances the progress; in a search thread the polling points are only
+// counted, and a dropped task stops at the next one.
 #pragma once
 
-#include "game/flow.h"
 #include "game/search_context.h"
 #include "platform/platform.h"
-#include "ui/mouse_cursor.h"
 
 namespace kalonde {
 
-// Counts a root move begun and draws the bar unless the moves are only
+// Counts a root move begun and shows the progress unless the moves are only
 // being counted.
-inline void root_move_begun()
+inline void root_move_begun(const SearchHooks& hooks)
 {
-    ++search.progress_done;
-    if (search.progress_counting == 0) {
-        draw_progress_bar();
+    ++computer_player.progress_done;
+    if (computer_player.progress_counting == 0 && hooks.show_progress != nullptr) {
+        hooks.show_progress(computer_player.progress_done, computer_player.progress_total);
     }
 }
 
-// The main line's search shows where it is in the game's search record at
-// every polling point, for the tools and tests that watch it from there.
-inline void show_progress(const SearchContext& ctx)
+// The main line's search shows where it is in the search's record at every
+// polling point, for the tools and tests that watch it from there.
+inline void show_where(const SearchContext& ctx)
 {
-    search.search_depth = ctx.search_depth;
-    search.nodes = ctx.nodes;
+    computer_player.search_depth = ctx.search_depth;
+    computer_player.nodes = ctx.nodes;
+}
+
+// The caller's stop, when its flag is set.
+inline void stop_if_asked(const SearchContext& ctx)
+{
+    if (*ctx.hooks.stop_flag != 0) {
+        ctx.hooks.stop();
+    }
 }
 
 struct MainLineHooks {
     static void enter_human(SearchContext& ctx)
     {
-        show_progress(ctx);
+        show_where(ctx);
         platform::poll();
-        if (mouse.PendingButton != BUTTON_NONE) {
-            dispatch_button();
-        }
+        stop_if_asked(ctx);
     }
     // Enters `count` human-side leaves whose values are known: `count`
-    // polling points in a row, each followed by the button check. The polls
-    // are made in batches, and the check after each batch sees what a check
-    // after each poll would, since only the last poll of a batch can deliver
+    // polling points in a row, each followed by the stop test. The polls are
+    // made in batches, and the test after each batch sees what a test after
+    // each poll would, since only the last poll of a batch can deliver
     // anything.
     static void enter_human_leaves(SearchContext& ctx, std::uint32_t count)
     {
         while (count > 0) {
             const std::uint32_t polled = platform::poll_batch(count);
             ctx.nodes += polled - 1;
-            show_progress(ctx);
-            if (mouse.PendingButton != BUTTON_NONE) {
-                dispatch_button();
-            }
+            show_where(ctx);
+            stop_if_asked(ctx);
             ++ctx.nodes;
             count -= polled;
         }
     }
-    static void root_move(SearchContext&) { root_move_begun(); }
+    static void root_move(SearchContext& ctx) { root_move_begun(ctx.hooks); }
 };
 
 // A dropped task leaves its search at once, without allocating anything: the

@@ -367,7 +367,6 @@ std::int16_t search_mended_node(SearchContext& ctx, const SearchPosition& parent
 {
     ++ctx.nodes;
     SearchFrame& frame = ctx.frames[ctx.search_depth];
-    frame.parent_position = &parent;
 
     LastPlyGains& table = ctx.last_ply_gains;
     const Mask changed = bitboard::square_bit(placed) | turned;
@@ -436,7 +435,6 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
     ++ctx.nodes;
     const std::int16_t depth = ctx.search_depth;
     SearchFrame& frame = ctx.frames[depth];
-    frame.parent_position = &parent;
     frame.position = parent;
     if (depth == ctx.level) {
         return parent.score;
@@ -467,12 +465,6 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
         if (S == Side::Computer && at_root) {
             H::root_move(ctx);
-        }
-        frame.flips = flips;
-        if (at_root) {
-            // Only the root records the square as a column and a row.
-            frame.column = static_cast<std::int16_t>(target % BOARD_SIDE);
-            frame.row = static_cast<std::int16_t>(target / BOARD_SIDE);
         }
         make_move<S>(frame.position, parent, target, flips, gain);
         const std::int16_t value = children_mend ? search_mended_child<S, H>(ctx, frame, target, flips)
@@ -507,12 +499,12 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
 
 // ---- Entry points.
 
-// The main line's node search at ctx.search_depth, its entry checks included.
+// The main line's search of a root, its entry checks included.
 template <Side S>
-std::int16_t main_search(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
+std::int16_t main_search(SearchContext& ctx, const SearchPosition& root)
 {
     enter_node<S, MainLineHooks>(ctx);
-    return search_node<S, MainLineHooks>(ctx, parent, parent_frame);
+    return search_node<S, MainLineHooks>(ctx, root, nullptr);
 }
 
 // A search thread's node search at ctx.search_depth under a parent whose best
@@ -536,7 +528,6 @@ void list_search(SearchContext& ctx, const SearchPosition& parent, const std::at
 {
     using H = ThreadHooks;
     SearchFrame& frame = ctx.frames[ctx.search_depth];
-    frame.parent_position = &parent;
     frame.position = parent;
     const std::int16_t start = start_value(S);
     frame.best_value = start;
@@ -548,7 +539,6 @@ void list_search(SearchContext& ctx, const SearchPosition& parent, const std::at
     const bool tried_all = visit_squares(moves, [&](int target) {
         int gain = 0;
         const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
-        frame.flips = flips;
         make_move<S>(frame.position, parent, target, flips, gain);
         const std::uint64_t nodes = ctx.nodes;
         const std::uint64_t polls = ctx.polls;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game/bitboard.h"
-#include "game/search.h"
+#include "game/search_context.h"
 
 #include <cstdint>
 

@@ -5,11 +5,9 @@
 #include "game/search_threads.h"
 
 #include "frame/timer.h"
-#include "game/flow.h"
 #include "game/search_context.h"
 #include "game/search_hooks.h"
 #include "platform/platform.h"
-#include "ui/mouse_cursor.h"
 
 #include <algorithm>
 #include <atomic>
@@ -132,8 +130,6 @@ struct Engine {
     std::mutex lock;
     std::condition_variable work_ready;
     std::condition_variable tasks_done;
-    // The main line's wake-up: raised whenever the root's replay can go on.
-    std::atomic<std::uint32_t> signal{0};
     bool active = false;
     bool stopping = false;
     bool shutting_down = false;
@@ -154,6 +150,11 @@ struct Engine {
 };
 
 Engine* engine = nullptr;
+
+// The main line's wake-up: raised whenever the root's replay can go on. It
+// outlives every engine, as the machine's wait may watch it after the main
+// line has stopped waiting.
+std::atomic<std::uint32_t> replay_signal{0};
 
 // ---- Storage -------------------------------------------------------------
 
@@ -482,8 +483,8 @@ void settle(Engine& e, SplitNode& node)
     if (node.parent != nullptr) {
         settle(e, *node.parent);
     } else {
-        e.signal.fetch_add(1, std::memory_order_release);
-        e.signal.notify_all();
+        replay_signal.fetch_add(1, std::memory_order_release);
+        replay_signal.notify_all();
     }
 }
 
@@ -705,40 +706,40 @@ struct StopOnExit {
     ~StopOnExit() { stop_threads(e); }
 };
 
-// A panel button pressed: the threads stop first, then the flow's dispatch.
-void act_on_button(Engine& e)
+// The caller's stop flag set: the threads stop first, then the caller's stop.
+void stop_if_asked(Engine& e, const SearchHooks& hooks)
 {
-    if (mouse.PendingButton != BUTTON_NONE) {
+    if (*hooks.stop_flag != 0) {
         stop_threads(e);
-        dispatch_button();
+        hooks.stop();
     }
 }
 
 // The root's polling points of one subtree, as the main line's search makes
-// them, with the button check after each batch.
-void make_polls(Engine& e, std::uint64_t count)
+// them, with the stop test after each batch.
+void make_polls(Engine& e, const SearchHooks& hooks, std::uint64_t count)
 {
     while (count > 0) {
         const auto asked = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
         count -= platform::poll_batch(asked);
-        act_on_button(e);
+        stop_if_asked(e, hooks);
     }
 }
 
 // Sleeps until `ready` holds, delivering ticks and input meanwhile.
 template <class Ready>
-void wait_for(Engine& e, Ready&& ready)
+void wait_for(Engine& e, const SearchHooks& hooks, Ready&& ready)
 {
     for (;;) {
-        const std::uint32_t seen = e.signal.load(std::memory_order_acquire);
+        const std::uint32_t seen = replay_signal.load(std::memory_order_acquire);
         {
             std::lock_guard<std::mutex> held(e.lock);
             if (ready()) {
                 return;
             }
         }
-        act_on_button(e);
-        platform::idle_until_changed(e.signal, seen);
+        stop_if_asked(e, hooks);
+        platform::idle_until_changed(replay_signal, seen);
     }
 }
 
@@ -789,7 +790,7 @@ int count()
     return engine != nullptr ? engine->worker_count : 1;
 }
 
-bool search_computer_root(const SearchPosition& root, int level, SearchResult& result)
+bool search_computer_root(const SearchPosition& root, int level, const SearchHooks& hooks, SearchResult& result)
 {
     if (engine == nullptr || level < MIN_PLIES_BELOW_TASKS + 1) {
         return false;
@@ -811,21 +812,21 @@ bool search_computer_root(const SearchPosition& root, int level, SearchResult& r
     e.work_ready.notify_all();
     StopOnExit stop{e};
 
-    // The game's search record shows the replay below the root, and the
-    // nodes replayed so far.
-    const std::uint64_t nodes_before = search.nodes;
-    search.search_depth = 1;
+    // The search's record shows the replay below the root, and the nodes
+    // replayed so far.
+    const std::uint64_t nodes_before = computer_player.nodes;
+    computer_player.search_depth = 1;
     SplitNode& node = e.root;
     std::int16_t best = start_value(Side::Computer);
     result = SearchResult{};
     result.nodes = 1;
     for (int i = 0; i < node.moves; ++i) {
-        root_move_begun();
-        wait_for(e, [&] { return node.next > i; });
+        root_move_begun(hooks);
+        wait_for(e, hooks, [&] { return node.next > i; });
         const SubtreeCount count = node.replayed.children[i];
-        make_polls(e, count.polls);
+        make_polls(e, hooks, count.polls);
         result.nodes += count.nodes;
-        search.nodes = nodes_before + result.nodes;
+        computer_player.nodes = nodes_before + result.nodes;
         const bool takes = is_better(Side::Computer, count.value, best) ||
                            (count.value == best && (timer.TieBreakCounter & 1) != 0);
         if (takes) {
@@ -837,15 +838,15 @@ bool search_computer_root(const SearchPosition& root, int level, SearchResult& r
         }
     }
     if (best == start_value(Side::Computer)) {
-        wait_for(e, [&] { return node.finished; });
+        wait_for(e, hooks, [&] { return node.finished; });
         const SubtreeCount without_move = node.replayed.without_move;
-        make_polls(e, without_move.polls);
+        make_polls(e, hooks, without_move.polls);
         result.nodes += without_move.nodes;
         best = without_move.value;
     }
     result.value = best;
-    search.nodes = nodes_before + result.nodes;
-    search.search_depth = 0;
+    computer_player.nodes = nodes_before + result.nodes;
+    computer_player.search_depth = 0;
     return true;
 }
 

@@ -16,7 +16,7 @@
 // tie-break bit read then), and sleeps while it waits.
 #pragma once
 
-#include "game/search.h"
+#include "game/search_context.h"
 
 namespace kalonde::split_search {
 
@@ -31,8 +31,8 @@ std::uint64_t nodes_entered();
 // The computer's search from `root` at `level` on the search threads, into
 // `result`; false when this search is not split (too shallow, no legal move
 // at the root, or no threads), and the caller searches on the main line.
-// A panel button pressed meanwhile stops the threads, waits for their running
-// tasks and then enters the flow's dispatch.
-bool search_computer_root(const SearchPosition& root, int level, SearchResult& result);
+// When the stop flag of `hooks` is found set at a polling point, the threads
+// stop and their running tasks are waited for before `stop` is called.
+bool search_computer_root(const SearchPosition& root, int level, const SearchHooks& hooks, SearchResult& result);
 
 } // namespace kalonde::split_search

@@ -114,8 +114,10 @@ void poll();
 // idle(), it delivers what is due, and it also returns as soon as `signal` no
 // longer holds `seen`. The other threads only change the atomic and notify
 // it (std::atomic::notify_all); they never call the platform. The window
-// sleeps until the next tick, input event or due picture, and looks at the
-// signal at least once a millisecond meanwhile. The headless machine lets no
+// sleeps until the next tick, input event, due picture or change of the
+// signal: a thread of its own waits on the signal and wakes it. That thread
+// may still wait on the signal after this returns, until it next changes, so
+// the signal must last as long as the program. The headless machine lets no
 // virtual time pass here: it blocks until the signal changes and delivers
 // nothing, so that virtual time never depends on how fast the threads are.
 void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen);

@@ -1,4 +1,5 @@
-// Drawing the control panel and handling its two level buttons.
+// Drawing the control panel and the progress bar in its trough, and handling
+// its two level buttons.
 #include "ui/panel.h"
 
 #include "frame/timer.h"
@@ -6,6 +7,8 @@
 #include "game/search.h"
 #include "platform/platform.h"
 #include "ui/mouse_cursor.h"
+
+#include <algorithm>
 
 namespace kalonde {
 
@@ -48,6 +51,10 @@ constexpr int LEVEL_DIGIT_X = 253;
 constexpr int DIGIT_STEP = 10;
 constexpr std::uint16_t NUMBER_LIMIT = 1000;
 
+// The bar's colours: its top and bottom rows, and the rows between.
+constexpr std::uint8_t PROGRESS_EDGE_COLOUR = 246;
+constexpr std::uint8_t PROGRESS_MIDDLE_COLOUR = 248;
+
 std::uint8_t* target()
 {
     return panel.panel_target != nullptr ? panel.panel_target : platform::screen_memory();
@@ -70,7 +77,7 @@ void press_level_button(std::uint16_t& pressed_flag, int step)
     draw_panel();
     pause_ticks(PRESS_TICKS);
     pressed_flag = 0;
-    search.SearchLevel = static_cast<std::int16_t>(search.SearchLevel + step);
+    change_search_level(step);
     draw_panel();
     show_cursor();
 }
@@ -185,6 +192,21 @@ void handle_level_buttons()
         }
     }
     // Between the buttons lies the level digit: nothing.
+}
+
+void draw_progress_bar(std::uint16_t done, std::uint16_t total)
+{
+    hide_cursor();
+    // Nothing counted, nothing shown; never beyond the trough.
+    const std::uint32_t length =
+        total == 0 ? 0 : std::min<std::uint32_t>(static_cast<std::uint32_t>(done) * TROUGH_LENGTH / total, TROUGH_LENGTH);
+    std::uint8_t* screen = platform::screen_memory();
+    for (int r = 0; r < TROUGH_HEIGHT; ++r) {
+        const bool edge = r == 0 || r == TROUGH_HEIGHT - 1;
+        std::uint8_t* row = screen + (TROUGH_Y + r) * platform::SCREEN_WIDTH + TROUGH_X;
+        std::fill_n(row, length, edge ? PROGRESS_EDGE_COLOUR : PROGRESS_MIDDLE_COLOUR);
+    }
+    show_cursor();
 }
 
 } // namespace kalonde

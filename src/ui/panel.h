@@ -1,5 +1,5 @@
 // The control panel: pixel-art sprites of shade codes, drawn with a signed
-// brightness, and the two level buttons.
+// brightness, the two level buttons and the progress bar.
 #pragma once
 
 #include "ui/panel_layout.h"
@@ -55,5 +55,9 @@ void draw_panel();
 // then points it back at the screen.
 void draw_panel_into(std::uint8_t* buffer);
 void handle_level_buttons();
+// The progress bar in the trough, `done` of `total` root moves begun, drawn
+// straight onto the screen with the cursor hidden around it. It only grows:
+// the trough shows empty again when the panel is next drawn.
+void draw_progress_bar(std::uint16_t done, std::uint16_t total);
 
 } // namespace kalonde

@@ -79,6 +79,22 @@ bool take_form(const Form& form)
 std::uint16_t held_bit = 0;
 int polls_until_press = 0;
 
+// The game's hooks, with the progress bar's drawings counted instead: each
+// must come with one root move more than the last, against the total counted.
+std::uint16_t bar_drawings = 0;
+
+void count_bar(std::uint16_t done, std::uint16_t total)
+{
+    ++bar_drawings;
+    EXPECT_EQ(done, bar_drawings);
+    EXPECT_EQ(total, search.progress_total);
+}
+
+SearchHooks game_hooks()
+{
+    return {&mouse.PendingButton, dispatch_button, count_bar};
+}
+
 void hold_tie_bit()
 {
     timer.TieBreakCounter = held_bit;
@@ -169,13 +185,14 @@ protected:
         rules.board = board;
         held_bit = bit;
         timer.TieBreakCounter = bit;
-        search.SearchLevel = static_cast<std::int16_t>(level);
-        count_root_moves();
-        search.nodes = 0;
-        const SearchResult result = choose_computer_move();
-        EXPECT_EQ(result.nodes, search.nodes);
-        return {rules.move_column == -1 ? -1 : rules.move_row, rules.move_column, result.value,
-                rules.move_column == -1 ? FlipCounts{} : rules.best_flips, search.nodes, search.progress_done};
+        count_root_moves(game_hooks());
+        bar_drawings = 0;
+        const std::uint64_t nodes_before = search.nodes;
+        const SearchResult result = choose_computer_move(level, game_hooks());
+        EXPECT_EQ(result.nodes, search.nodes - nodes_before);
+        EXPECT_EQ(bar_drawings, search.progress_done);
+        return {result.has_move() ? result.row : -1, result.column, result.value,
+                result.has_move() ? result.flips : FlipCounts{}, result.nodes, search.progress_done};
     }
 
     Outcome slow(const Board& board, int level, std::uint16_t bit)
@@ -324,15 +341,21 @@ TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
     for (std::size_t i = 0; i < positions.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "position " << i);
         rules.board = positions[i];
-        search.nodes = 0;
         reference.nodes = 0;
-        EXPECT_EQ(human_has_move(), test_support::reference_human_has_move());
-        EXPECT_EQ(rules.move_column, reference.move_column);
-        EXPECT_EQ(rules.move_row, reference.move_row);
-        count_root_moves();
+        const SearchResult human = human_has_move(game_hooks());
+        EXPECT_EQ(human.has_move(), test_support::reference_human_has_move());
+        EXPECT_EQ(human.column, reference.move_column);
+        if (human.has_move()) {
+            EXPECT_EQ(human.row, reference.move_row);
+            EXPECT_EQ(human.flips, reference.best_flips);
+        }
+        const std::uint64_t nodes_before = search.nodes;
+        bar_drawings = 0;
+        EXPECT_EQ(count_root_moves(game_hooks()), search.progress_total);
+        EXPECT_EQ(bar_drawings, 0); // counting draws nothing
         test_support::reference_count_root_moves();
         EXPECT_EQ(search.progress_total, reference.progress_total);
-        EXPECT_EQ(search.nodes, reference.nodes);
+        EXPECT_EQ(human.nodes + search.nodes - nodes_before, reference.nodes);
     }
 }
 
@@ -355,23 +378,23 @@ TEST_F(SearchEquivalenceTest, SearchAfterAnAbandonedSearchIsUnaffected)
         }
         for (std::size_t i = 0; i + 1 < positions.size(); i += 2) {
             rules.board = positions[i];
-            search.SearchLevel = static_cast<std::int16_t>(c.level);
-            count_root_moves();
+            count_root_moves(game_hooks());
             platform::headless::set_poll_cost(1, 1000);
             platform::headless::set_polling_hook(press_new_game_later);
             // The polling points of the whole search first.
             polls_until_press = 0;
-            choose_computer_move();
+            bar_drawings = 0;
+            choose_computer_move(c.level, game_hooks());
             const int polls = -polls_until_press;
             for (int quarter = 1; quarter <= 3; ++quarter) {
                 SCOPED_TRACE(testing::Message() << "position " << i << ", " << c.form << ", level " << c.level
                                                 << ", pressed at " << quarter << "/4 of " << polls << " polls");
                 rules.board = positions[i];
-                search.SearchLevel = static_cast<std::int16_t>(c.level);
-                count_root_moves();
+                count_root_moves(game_hooks());
                 polls_until_press = polls * quarter / 4 + 1;
                 platform::headless::set_polling_hook(press_new_game_later);
-                EXPECT_THROW(choose_computer_move(), RestartGame);
+                bar_drawings = 0;
+                EXPECT_THROW(choose_computer_move(c.level, game_hooks()), RestartGame);
                 platform::headless::set_polling_hook(nullptr);
                 EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
                 EXPECT_EQ(fast(positions[i + 1], 4, 1), slow(positions[i + 1], 4, 1));
@@ -421,10 +444,9 @@ TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachCompariso
             SCOPED_TRACE(testing::Message() << "position " << i << ", " << form);
             tick_every_13_polls();
             rules.board = positions[i];
-            count_root_moves();
-            search.SearchLevel = 4;
-            search.nodes = 0;
-            const SearchResult result = choose_computer_move();
+            count_root_moves(game_hooks());
+            bar_drawings = 0;
+            const SearchResult result = choose_computer_move(4, game_hooks());
             Outcome got{result.row, result.column, result.value, {}, result.nodes, search.progress_done};
             Outcome want = expected[i];
             if (want.column == -1) {

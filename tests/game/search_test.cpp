@@ -5,6 +5,7 @@
 #include "frame/startup.h"
 #include "platform/platform.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,20 +21,38 @@ struct Result {
     std::uint64_t nodes;
 };
 
+// The hooks the game gives its searches.
+SearchHooks game_hooks()
+{
+    return {&mouse.PendingButton, dispatch_button, draw_progress_bar};
+}
+
 class SearchTest : public game_test::GameTest {
 protected:
-    // A computer turn as the game runs it, with the tie-break bit held.
+    // A computer turn's searches as the game runs them, with the tie-break
+    // bit held.
     Result computer_moves(const Board& board, int level, int bit)
     {
         rules.board = board;
-        search.SearchLevel = static_cast<std::int16_t>(level);
+        rules.move_column = 9;
+        rules.move_row = 9;
+        rules.best_flips = FlipCounts{1, 2, 3, 4, 5, 6, 7, 8};
         timer.TieBreakCounter = static_cast<std::uint16_t>(bit);
-        count_root_moves();
-        search.nodes = 0;
-        const SearchResult result = choose_computer_move();
-        EXPECT_EQ(result.nodes, search.nodes);
-        return {rules.move_row, rules.move_column, result.value, search.nodes};
+        count_root_moves(game_hooks());
+        const std::uint64_t nodes_before = search.nodes;
+        const SearchResult result = choose_computer_move(level, game_hooks());
+        EXPECT_EQ(result.nodes, search.nodes - nodes_before);
+        // The searches write none of the rules' records: the flow records
+        // the move from the result.
+        EXPECT_EQ(rules.board, board);
+        EXPECT_EQ(rules.move_column, 9);
+        EXPECT_EQ(rules.move_row, 9);
+        EXPECT_EQ(rules.best_flips, (FlipCounts{1, 2, 3, 4, 5, 6, 7, 8}));
+        last = result;
+        return {result.row, result.column, result.value, result.nodes};
     }
+
+    SearchResult last;
 };
 
 Board after_opening()
@@ -121,15 +140,14 @@ TEST_F(SearchTest, FullBoardIsScoredAtOnceAtAnyDepth)
 
 TEST_F(SearchTest, SideWithoutDiscsIsWorthTheBound)
 {
-    search.SearchLevel = 3;
-    search.search_depth = 0;
+    ScoreBoard position{};
     rules.board = board_with({{4, 4, C}, {4, 5, C}});
-    build_score_board(search.root_score_board);
-    EXPECT_EQ(search_human(search.root_score_board, nullptr), -SCORE_BOUND);
+    build_score_board(position);
+    EXPECT_EQ(search_human(position, 3), -SCORE_BOUND);
 
     rules.board = board_with({{4, 4, H}, {4, 5, H}});
-    build_score_board(search.root_score_board);
-    EXPECT_EQ(search_computer(search.root_score_board, nullptr), SCORE_BOUND);
+    build_score_board(position);
+    EXPECT_EQ(search_computer(position, 3), SCORE_BOUND);
 }
 
 // Two computer moves, (1, 3) and (3, 1), each lengthening the computer's
@@ -150,7 +168,7 @@ TEST_F(SearchTest, EveryRootMoveLosingAllDiscsStillPlaysAMove)
     EXPECT_EQ(taken.row, 3);
     EXPECT_EQ(taken.column, 1);
     EXPECT_EQ(taken.value, SCORE_BOUND);
-    EXPECT_EQ(rules.best_flips, (FlipCounts{0, 0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(last.flips, (FlipCounts{0, 0, 0, 0, 0, 0, 1, 0}));
 
     // With the bit at 0 the search takes none and searches a pass instead:
     // its value is the human's two-ply search of the same position. The
@@ -158,18 +176,14 @@ TEST_F(SearchTest, EveryRootMoveLosingAllDiscsStillPlaysAMove)
     const Result first = computer_moves(every_move_loses_all_discs(), 3, 0);
     EXPECT_EQ(first.row, 1);
     EXPECT_EQ(first.column, 3);
-    EXPECT_EQ(rules.move_row, 1);
-    EXPECT_EQ(rules.move_column, 3);
-    EXPECT_EQ(rules.best_flips, (FlipCounts{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(last.flips, (FlipCounts{0, 0, 0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(search.progress_done, 2); // the bar as the search drew it
-    const std::uint64_t nodes = first.nodes;
-    search.SearchLevel = 2;
-    search.search_depth = 0;
-    build_score_board(search.root_score_board);
-    search.nodes = 0;
-    EXPECT_EQ(first.value, search_human(search.root_score_board, nullptr));
+    ScoreBoard position{};
+    build_score_board(position);
+    const std::uint64_t nodes_before = search.nodes;
+    EXPECT_EQ(first.value, search_human(position, 2));
     // The root, its two moves' subtrees and the pass's.
-    EXPECT_GT(nodes, search.nodes + 2);
+    EXPECT_GT(first.nodes, search.nodes - nodes_before + 2);
 }
 
 // A plain look-ahead with the same rules but no cut-off: the one-level
@@ -258,7 +272,6 @@ TEST_F(SearchTest, SamePositionAndLevelGiveTheSameMoveWithTheBitHeld)
     EXPECT_EQ(first.column, second.column);
     EXPECT_EQ(first.value, second.value);
     EXPECT_EQ(first.nodes, second.nodes);
-    EXPECT_EQ(rules.board, board); // the search never touches the board
 }
 
 TEST_F(SearchTest, HumanHasMoveIsExactAndKeepsTheLevel)
@@ -268,10 +281,10 @@ TEST_F(SearchTest, HumanHasMoveIsExactAndKeepsTheLevel)
     for (unsigned seed = 1; seed <= 10; ++seed) {
         boards.push_back(game_test::random_position(seed, static_cast<int>(10 * seed)));
     }
+    change_search_level(+3);
     for (const Board& board : boards) {
         rules.board = board;
-        search.SearchLevel = 6;
-        EXPECT_EQ(human_has_move(), game_test::count_legal_moves(Side::Human) != 0);
+        EXPECT_EQ(human_has_move(game_hooks()).has_move(), game_test::count_legal_moves(Side::Human) != 0);
         EXPECT_EQ(search.SearchLevel, 6);
     }
 }
@@ -282,11 +295,12 @@ TEST_F(SearchTest, RootMoveCountMatchesTheComputersLegalMoves)
     for (unsigned seed = 1; seed <= 10; ++seed) {
         boards.push_back(game_test::random_position(seed, static_cast<int>(9 * seed)));
     }
+    change_search_level(+2);
     for (const Board& board : boards) {
         rules.board = board;
-        search.SearchLevel = 5;
-        count_root_moves();
-        EXPECT_EQ(search.progress_total, game_test::count_legal_moves(Side::Computer));
+        const int legal = game_test::count_legal_moves(Side::Computer);
+        EXPECT_EQ(count_root_moves(game_hooks()), legal);
+        EXPECT_EQ(search.progress_total, legal);
         EXPECT_EQ(search.progress_done, 0);
         EXPECT_EQ(search.progress_counting, 0);
         EXPECT_EQ(search.SearchLevel, 5);
@@ -297,52 +311,54 @@ int bar_length()
 {
     const std::uint8_t* screen = platform::screen_memory();
     int length = 0;
-    while (PROGRESS_X + length < platform::SCREEN_WIDTH &&
-           screen[PROGRESS_Y * platform::SCREEN_WIDTH + PROGRESS_X + length] == 246) {
-        EXPECT_EQ(screen[(PROGRESS_Y + 1) * platform::SCREEN_WIDTH + PROGRESS_X + length], 248);
-        EXPECT_EQ(screen[(PROGRESS_Y + 2) * platform::SCREEN_WIDTH + PROGRESS_X + length], 246);
+    while (TROUGH_X + length < platform::SCREEN_WIDTH &&
+           screen[TROUGH_Y * platform::SCREEN_WIDTH + TROUGH_X + length] == 246) {
+        EXPECT_EQ(screen[(TROUGH_Y + 1) * platform::SCREEN_WIDTH + TROUGH_X + length], 248);
+        EXPECT_EQ(screen[(TROUGH_Y + 2) * platform::SCREEN_WIDTH + TROUGH_X + length], 246);
         ++length;
     }
     return length;
 }
 
+// Each root move begun draws the bar at its share of the moves counted.
+std::vector<std::pair<int, int>> bar_drawings;
+
+void note_bar(std::uint16_t done, std::uint16_t total)
+{
+    bar_drawings.emplace_back(done, total);
+    draw_progress_bar(done, total);
+}
+
 TEST_F(SearchTest, ProgressBarGrowsByRootMovesBegun)
 {
-    struct Case {
-        std::uint16_t done, total;
-        int length;
-    };
-    const Case cases[] = {{1, 1, 216}, {1, 3, 72}, {2, 3, 144}, {1, 7, 30}, {5, 7, 154}, {0, 4, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
-        std::fill_n(platform::screen_memory(), platform::SCREEN_BYTES, 0);
-        search.progress_done = c.done;
-        search.progress_total = c.total;
-        draw_progress_bar();
-        EXPECT_EQ(bar_length(), c.length);
-    }
-
-    // A real search ends with the bar full, having counted every root move.
     std::fill_n(platform::screen_memory(), platform::SCREEN_BYTES, 0);
-    computer_moves(after_opening(), 3, 0);
+    rules.board = after_opening();
+    bar_drawings.clear();
+    SearchHooks hooks = game_hooks();
+    hooks.show_progress = note_bar;
+    EXPECT_EQ(count_root_moves(hooks), 3);
+    EXPECT_TRUE(bar_drawings.empty()); // counting draws nothing
+    EXPECT_EQ(bar_length(), 0);
+    choose_computer_move(3, hooks);
+    EXPECT_EQ(bar_drawings, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(search.progress_done, search.progress_total);
-    EXPECT_EQ(bar_length(), PROGRESS_LENGTH);
+    // A real search ends with the bar full, having counted every root move.
+    EXPECT_EQ(bar_length(), TROUGH_LENGTH);
 }
 
 TEST_F(SearchTest, PressedButtonAbandonsTheSearchAtTheNextHumanNode)
 {
     rules.board = after_opening();
-    search.SearchLevel = 4;
-    count_root_moves();
+    count_root_moves(game_hooks());
     mouse.PendingButton = BUTTON_NEW_GAME;
-    EXPECT_THROW(choose_computer_move(), RestartGame);
-    EXPECT_EQ(rules.move_column, -1);    // nothing was recorded
-    EXPECT_EQ(search.progress_done, 1);  // abandoned inside the first root move
+    EXPECT_THROW(choose_computer_move(4, game_hooks()), RestartGame);
+    EXPECT_EQ(rules.move_column, -1);   // nothing was recorded
+    EXPECT_EQ(search.progress_done, 1); // abandoned inside the first root move
     EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
 
     mouse.PendingButton = BUTTON_QUIT;
     try {
-        choose_computer_move();
+        choose_computer_move(4, game_hooks());
         ADD_FAILURE() << "quit did not end the program";
     } catch (const platform::ProgramTerminated& end) {
         EXPECT_EQ(end.code, EXIT_CODE);

@@ -81,7 +81,7 @@ TEST_F(RenderFrameTool, WritesTheGamesFrameAndScaledPictures)
     build_board_faces();
     rules.board.fill(ComputerDisc);
     count_discs();
-    search.SearchLevel = DEFAULT_SEARCH_LEVEL;
+    reset_search_level();
     view.angle_z = view.angle_y = 0;
     view.angle_x = 40;
     view.camera_x = view.camera_y = 0;

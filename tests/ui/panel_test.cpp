@@ -1,5 +1,5 @@
 // The control panel: its pixel art, the brightness rule, the numbers, the
-// whole panel and the two level buttons.
+// whole panel, the progress bar and the two level buttons.
 #include "ui_fixture.h"
 
 #include <algorithm>
@@ -545,7 +545,7 @@ TEST_F(Panel, ShowsTheStateItDraws)
 {
     kalonde::rules.human_count = 37;
     kalonde::rules.computer_count = 100;
-    kalonde::search.SearchLevel = 5;
+    kalonde::change_search_level(5 - kalonde::search.SearchLevel);
     panel.panel_target = buffer.data();
 
     kalonde::draw_panel();
@@ -575,6 +575,36 @@ TEST_F(Panel, ShowsTheStateItDraws)
     expect_sprite_at(buffer.data(), kalonde::SPRITE_QUIT_PRESSED, 15, 22, "quit pressed");
     expect_sprite_at(buffer.data(), kalonde::SPRITE_LEVEL_DOWN_PRESSED, 223, 18, "level down pressed");
     expect_sprite_at(buffer.data(), kalonde::SPRITE_LEVEL_UP_PRESSED, 271, 18, "level up pressed");
+}
+
+// The bar over the trough: rows 3 to 5 from column 87, `done` * 216 / `total`
+// pixels long (truncated), 246 on its top and bottom rows and 248 between,
+// straight onto the screen; every other pixel, the shown cursor's included,
+// stays as it was.
+TEST_F(Panel, ProgressBarGrowsByRootMovesBegun)
+{
+    struct Case {
+        std::uint16_t done, total;
+        int length;
+    };
+    const Case cases[] = {{1, 1, 216}, {1, 3, 72}, {2, 3, 144}, {1, 7, 30}, {5, 7, 154}, {0, 4, 0}, {7, 7, 216}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
+        reset_all();
+        ui_test::fill_pattern(ui_test::screen());
+        platform::mouse_set_position(2 * 200, 150);
+        kalonde::show_cursor();
+        std::array<std::uint8_t, platform::SCREEN_BYTES> expected{};
+        std::copy_n(ui_test::screen(), platform::SCREEN_BYTES, expected.begin());
+        for (int x = 87; x < 87 + c.length; ++x) {
+            expected[3 * W + x] = 246;
+            expected[4 * W + x] = 248;
+            expected[5 * W + x] = 246;
+        }
+        kalonde::draw_progress_bar(c.done, c.total);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), ui_test::screen()));
+        EXPECT_EQ(kalonde::mouse.cursor_shown, 1);
+    }
 }
 
 // ---- Level buttons ----------------------------------------------------------
@@ -645,7 +675,7 @@ TEST_F(LevelButtons, BoundsAndLimits)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " at (" << c.x << ", " << c.y << ")");
         start_case();
-        kalonde::search.SearchLevel = static_cast<std::int16_t>(c.level);
+        kalonde::change_search_level(c.level - kalonde::search.SearchLevel);
         click_at(c.x, c.y);
         EXPECT_EQ(kalonde::search.SearchLevel, c.new_level);
         EXPECT_EQ(kalonde::mouse.cursor_shown, 1);

@@ -44,7 +44,7 @@ TEST_F(WindowTitleTest, TellsWhoseTurnItIsAndHowTheGameEnded)
 TEST_F(WindowTitleTest, ReachesTheWindowWithTheLevelAndCountsOfNow)
 {
     EXPECT_STREQ(platform::headless::window_title(), "");
-    kalonde::search.SearchLevel = 5;
+    kalonde::change_search_level(5 - kalonde::search.SearchLevel);
     kalonde::show_title(TitleState::Thinking);
     EXPECT_EQ(platform::headless::window_title(), titled("thinking (level 5)"));
     kalonde::rules.human_count = 61;

@@ -7,7 +7,6 @@
 #include "frame/timer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "ui/mouse_cursor.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,12 +104,12 @@ void run_position(const Position& position)
 {
     using namespace kalonde;
     rules.board = position.board;
-    search.SearchLevel = static_cast<std::int16_t>(position.level);
     // No tick handler runs here, so the held bit stays as it is.
     timer.TieBreakCounter = static_cast<std::uint16_t>(position.tie_bit);
-    mouse.PendingButton = BUTTON_NONE;
-    count_root_moves(); // the progress bar's total, as in a real turn
-    const SearchResult result = choose_computer_move();
+    // Nothing stops these searches, and no bar is drawn.
+    const SearchHooks hooks;
+    count_root_moves(hooks); // as in a real turn
+    const SearchResult result = choose_computer_move(position.level, hooks);
     const int row = result.column == -1 ? -1 : result.row;
     std::printf("%d %d %d %llu\n", row, static_cast<int>(result.column), static_cast<int>(result.value),
                 static_cast<unsigned long long>(result.nodes));

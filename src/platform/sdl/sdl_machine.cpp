@@ -12,6 +12,7 @@
 #include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/signal_waiter.h"
 #include "platform/sdl/title_text.h"
 #include "platform/sdl/window_logic.h"
 
@@ -48,7 +49,8 @@ constexpr Nanos POLL_SERVICE_INTERVAL = 4 * sdl::NANOS_PER_MILLI;
 constexpr int MAX_EVENTS_PER_PUMP = 64;
 constexpr std::size_t VIDEO_DRIVER_LIST_SIZE = 256;
 constexpr std::size_t MISSING_CAUSE_SIZE = 512;
-// How often a wait for other threads looks at their signal.
+// How often a wait for other threads looks at their signal when nothing
+// can wake it when the signal changes.
 constexpr Nanos SIGNAL_LOOK_INTERVAL = sdl::NANOS_PER_MILLI;
 
 void machine_tick_handler()
@@ -109,9 +111,42 @@ struct Machine {
 
     std::uint32_t poll_calls = 0;
     Nanos last_service = 0;
+
+    // Wakes a wait for other threads when their signal changes, through an
+    // event of our own; none when it could not be set up.
+    sdl::SignalWaiter* signal_waiter = nullptr;
 };
 
 Machine machine;
+
+// The event the signal's waiter pushes, set before its thread starts.
+Uint32 wake_event_type = 0;
+
+void push_wake_event()
+{
+    SDL_Event event{};
+    event.type = wake_event_type;
+    SDL_PushEvent(&event);
+}
+
+// Once, with the window system: the waiter lives as long as the process, as
+// its thread may still wait on the last signal when the program ends.
+void start_signal_waiter()
+{
+    if (machine.signal_waiter != nullptr) {
+        return;
+    }
+    wake_event_type = SDL_RegisterEvents(1);
+    if (wake_event_type == static_cast<Uint32>(-1)) {
+        return;
+    }
+    auto* waiter = new sdl::SignalWaiter;
+    if (!waiter->start(push_wake_event)) {
+        delete waiter;
+        return;
+    }
+    machine.signal_waiter = waiter;
+}
 
 // ---- Clock ---------------------------------------------------------------------
 
@@ -244,6 +279,7 @@ bool start_video()
         return false;
     }
     machine.video_ready = true;
+    start_signal_waiter();
     return true;
 }
 
@@ -865,6 +901,9 @@ void idle()
 
 void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
 {
+    // The waiter wakes the window system's wait; without either, the signal
+    // is looked at every millisecond.
+    sdl::SignalWaiter* waiter = machine.video_ready ? machine.signal_waiter : nullptr;
     for (;;) {
         pump_events();
         const Nanos now = elapsed();
@@ -876,11 +915,18 @@ void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t 
         if (signal.load(std::memory_order_acquire) != seen) {
             return;
         }
-        Nanos wake = std::min(next_tick_time(), now + SIGNAL_LOOK_INTERVAL);
+        Nanos wake = waiter != nullptr ? next_tick_time() : std::min(next_tick_time(), now + SIGNAL_LOOK_INTERVAL);
         if (machine.present_waiting && machine.last_present + PRESENT_INTERVAL < wake) {
             wake = machine.last_present + PRESENT_INTERVAL;
         }
-        wait_until(wake);
+        if (waiter != nullptr) {
+            // A change since the look above wakes the wait at once.
+            waiter->watch(signal, seen);
+            wait_until(wake);
+            waiter->stop_watching();
+        } else {
+            wait_until(wake);
+        }
     }
 }
 
