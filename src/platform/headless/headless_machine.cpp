@@ -5,6 +5,7 @@
 
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
+#include "platform/common/driver_services.h"
 #include "platform/common/file_table.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/key_input.h"
@@ -190,35 +191,18 @@ const char* mouse_missing_cause()
     return machine.mouse_present ? "" : NO_MOUSE_CAUSE;
 }
 
+common::MouseDriver& common::mouse_driver()
+{
+    return machine.mouse;
+}
+
+common::FileTable& common::file_table()
+{
+    return machine.files;
+}
+
 void mouse_hide_driver_cursor()
 {
-}
-
-void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_x_range(min, max);
-}
-
-void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_y_range(min, max);
-}
-
-void mouse_set_position(std::uint16_t x, std::uint16_t y)
-{
-    machine.mouse.set_position(x, y);
-}
-
-void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
-{
-    machine.mouse.install(mask, callback);
-}
-
-void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
-{
-    x = machine.mouse.x;
-    y = machine.mouse.y;
-    buttons = machine.mouse.buttons;
 }
 
 void set_key_handler(KeyHandler handler)
@@ -270,36 +254,6 @@ void poll()
 std::uint32_t poll_batch(std::uint32_t count)
 {
     return common::poll_batch(count, machine.poll_calls, machine.calls_per_step, [] { poll(); });
-}
-
-int file_open(const char* path)
-{
-    return machine.files.open_file(path);
-}
-
-bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
-{
-    return machine.files.read_file(handle, count, destination, bytes_read);
-}
-
-bool file_seek_end(int handle, std::uint32_t& position)
-{
-    return machine.files.seek_end(handle, position);
-}
-
-bool file_seek_start(int handle)
-{
-    return machine.files.seek_start(handle);
-}
-
-bool file_close(int handle)
-{
-    return machine.files.close_file(handle);
-}
-
-const char* current_folder()
-{
-    return machine.files.current_folder();
 }
 
 void print_text(const char* text, TextStream stream)

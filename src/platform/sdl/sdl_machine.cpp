@@ -4,6 +4,7 @@
 // program there, on the main thread: due ticks first, then input up to and
 // including the first press (common/input_queue.h), then a request to close
 // the window.
+#include "platform/common/driver_services.h"
 #include "platform/common/colour_registers.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
@@ -822,40 +823,16 @@ const char* mouse_missing_cause()
     return machine.mouse_present ? "" : machine.missing_cause;
 }
 
+common::MouseDriver& common::mouse_driver()
+{
+    return machine.mouse;
+}
+
 void mouse_hide_driver_cursor()
 {
     if (machine.video_ready) {
         SDL_ShowCursor(SDL_DISABLE);
     }
-}
-
-void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_x_range(min, max);
-}
-
-void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_y_range(min, max);
-}
-
-// Moves the driver's position only; the desktop pointer stays where it is
-// until it next moves over the window.
-void mouse_set_position(std::uint16_t x, std::uint16_t y)
-{
-    machine.mouse.set_position(x, y);
-}
-
-void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
-{
-    machine.mouse.install(mask, callback);
-}
-
-void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
-{
-    x = machine.mouse.x;
-    y = machine.mouse.y;
-    buttons = machine.mouse.buttons;
 }
 
 void set_key_handler(KeyHandler handler)

@@ -1,5 +1,6 @@
 // Files, text output and termination of the window backend. Text goes to
 // the terminal the program was started from, as UTF-8 with Unix newlines.
+#include "platform/common/driver_services.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
 #include "platform/platform.h"
@@ -21,34 +22,9 @@ common::FileTable files;
 
 } // namespace
 
-int file_open(const char* path)
+common::FileTable& common::file_table()
 {
-    return files.open_file(path);
-}
-
-bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
-{
-    return files.read_file(handle, count, destination, bytes_read);
-}
-
-bool file_seek_end(int handle, std::uint32_t& position)
-{
-    return files.seek_end(handle, position);
-}
-
-bool file_seek_start(int handle)
-{
-    return files.seek_start(handle);
-}
-
-bool file_close(int handle)
-{
-    return files.close_file(handle);
-}
-
-const char* current_folder()
-{
-    return files.current_folder();
+    return files;
 }
 
 void print_text(const char* dos_text, TextStream stream)

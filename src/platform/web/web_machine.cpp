@@ -10,6 +10,7 @@
 // and long computations give the browser a short turn now and then.
 #include "platform/common/colour_registers.h"
 #include "platform/common/dos_text.h"
+#include "platform/common/driver_services.h"
 #include "platform/common/file_table.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
@@ -331,37 +332,20 @@ const char* mouse_missing_cause()
     return "";
 }
 
+common::MouseDriver& common::mouse_driver()
+{
+    return machine.mouse;
+}
+
+// The data files are packed with the page into its in-memory file system.
+common::FileTable& common::file_table()
+{
+    return machine.files;
+}
+
 void mouse_hide_driver_cursor()
 {
     // The page's pointer is hidden over the canvas by the page's style.
-}
-
-void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_x_range(min, max);
-}
-
-void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
-{
-    machine.mouse.set_y_range(min, max);
-}
-
-// Moves the driver's position only; the page's pointer stays where it is.
-void mouse_set_position(std::uint16_t x, std::uint16_t y)
-{
-    machine.mouse.set_position(x, y);
-}
-
-void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
-{
-    machine.mouse.install(mask, callback);
-}
-
-void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
-{
-    x = machine.mouse.x;
-    y = machine.mouse.y;
-    buttons = machine.mouse.buttons;
 }
 
 // ---- Tick ------------------------------------------------------------------------
@@ -425,39 +409,6 @@ void poll()
 std::uint32_t poll_batch(std::uint32_t count)
 {
     return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
-}
-
-// ---- Files ----------------------------------------------------------------------------
-
-// The data files are packed with the page into its in-memory file system.
-int file_open(const char* path)
-{
-    return machine.files.open_file(path);
-}
-
-bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
-{
-    return machine.files.read_file(handle, count, destination, bytes_read);
-}
-
-bool file_seek_end(int handle, std::uint32_t& position)
-{
-    return machine.files.seek_end(handle, position);
-}
-
-bool file_seek_start(int handle)
-{
-    return machine.files.seek_start(handle);
-}
-
-bool file_close(int handle)
-{
-    return machine.files.close_file(handle);
-}
-
-const char* current_folder()
-{
-    return machine.files.current_folder();
 }
 
 // ---- Text screen and termination ------------------------------------------------------

@@ -1,0 +1,72 @@
+// The services every backend gives in the same way (driver_services.h).
+#include "platform/common/driver_services.h"
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// ---- Mouse driver ------------------------------------------------------------------
+
+void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
+{
+    common::mouse_driver().set_x_range(min, max);
+}
+
+void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
+{
+    common::mouse_driver().set_y_range(min, max);
+}
+
+// Moves the driver's position only; the pointer of a window system stays
+// where it is until it next moves.
+void mouse_set_position(std::uint16_t x, std::uint16_t y)
+{
+    common::mouse_driver().set_position(x, y);
+}
+
+void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
+{
+    common::mouse_driver().install(mask, callback);
+}
+
+void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
+{
+    const common::MouseDriver& mouse = common::mouse_driver();
+    x = mouse.x;
+    y = mouse.y;
+    buttons = mouse.buttons;
+}
+
+// ---- Files -------------------------------------------------------------------------
+
+int file_open(const char* path)
+{
+    return common::file_table().open_file(path);
+}
+
+bool file_read(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
+{
+    return common::file_table().read_file(handle, count, destination, bytes_read);
+}
+
+bool file_seek_end(int handle, std::uint32_t& position)
+{
+    return common::file_table().seek_end(handle, position);
+}
+
+bool file_seek_start(int handle)
+{
+    return common::file_table().seek_start(handle);
+}
+
+bool file_close(int handle)
+{
+    return common::file_table().close_file(handle);
+}
+
+const char* current_folder()
+{
+    return common::file_table().current_folder();
+}
+
+} // namespace platform
