@@ -5,6 +5,23 @@
 
 namespace platform {
 
+// ---- Colour registers --------------------------------------------------------------
+
+void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
+{
+    common::colour_registers().load(rgb);
+}
+
+void write_colour_index(std::uint8_t index)
+{
+    common::colour_registers().write_index(index);
+}
+
+void write_colour_data(std::uint8_t value)
+{
+    common::colour_registers().write_data(value);
+}
+
 // ---- Mouse driver ------------------------------------------------------------------
 
 void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)

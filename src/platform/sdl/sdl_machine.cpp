@@ -788,21 +788,6 @@ void set_text_mode()
     machine.input.clear();
 }
 
-void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
-{
-    machine.colours.load(rgb);
-}
-
-void write_colour_index(std::uint8_t index)
-{
-    machine.colours.write_index(index);
-}
-
-void write_colour_data(std::uint8_t value)
-{
-    machine.colours.write_data(value);
-}
-
 // ---- Mouse driver ------------------------------------------------------------------
 
 bool mouse_reset()
@@ -821,6 +806,11 @@ bool mouse_reset()
 const char* mouse_missing_cause()
 {
     return machine.mouse_present ? "" : machine.missing_cause;
+}
+
+common::ColourRegisters& common::colour_registers()
+{
+    return machine.colours;
 }
 
 common::MouseDriver& common::mouse_driver()

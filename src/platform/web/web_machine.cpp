@@ -301,21 +301,6 @@ void set_text_mode()
     kalonde_page_show(1);
 }
 
-void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
-{
-    machine.colours.load(rgb);
-}
-
-void write_colour_index(std::uint8_t index)
-{
-    machine.colours.write_index(index);
-}
-
-void write_colour_data(std::uint8_t value)
-{
-    machine.colours.write_data(value);
-}
-
 // ---- Mouse driver ------------------------------------------------------------------
 
 // A page always has a pointer: a mouse, a pen or a touch screen.
@@ -330,6 +315,11 @@ bool mouse_reset()
 const char* mouse_missing_cause()
 {
     return "";
+}
+
+common::ColourRegisters& common::colour_registers()
+{
+    return machine.colours;
 }
 
 common::MouseDriver& common::mouse_driver()
