@@ -149,8 +149,13 @@ TEST_F(FrameTest, TheDataFileErrorIsFollowedByItsCauseAndRemedy)
         {"kal8.dat", "is damaged", [](const DataFiles&) {
              test_support::write_file("resource/kal8.dat", Bytes(10, 0)); // too short for a picture
          }},
-        // A folder opens but cannot be read (last: the data files are not written over it).
+        // A folder opens but cannot be read where folders open as files (last:
+        // the data files are not written over it); on Windows it does not open.
+#ifdef _WIN32
+        {"kal1.dat", "is missing or cannot be opened", [](const DataFiles&) {
+#else
         {"kal1.dat", "cannot be read", [](const DataFiles&) {
+#endif
              std::filesystem::remove("resource/kal1.dat");
              std::filesystem::create_directory("resource/kal1.dat");
          }},

@@ -1,19 +1,30 @@
 #include "support/scratch_dir.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace test_support {
 
 ScratchDir::ScratchDir() : previous_(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kalonde-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    // A new folder of a random name (as mkdtemp makes, on any host): taken
+    // only when this call made it.
+    constexpr int ATTEMPTS = 100;
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int i = 0; i < ATTEMPTS && path_.empty(); ++i) {
+        const std::filesystem::path candidate = temp / ("kalonde-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            path_ = candidate;
+        }
+    }
+    if (path_.empty()) {
         throw std::runtime_error("cannot make a scratch folder");
     }
-    path_ = pattern;
     std::filesystem::current_path(path_);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace icon {
 
@@ -148,6 +149,96 @@ bool write_png(const std::string& path, const Image& image, std::string& error)
     if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0) {
         error = png.message;
         png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+// The PNG form of an image, in memory.
+bool encode_png(const Image& image, std::vector<std::uint8_t>& out, std::string& error)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr) == 0) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    out.resize(size);
+    if (png_image_write_to_memory(&png, out.data(), &size, 0, image.rgba.data(), 0, nullptr) == 0) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t ICO_HEADER_BYTES = 6;
+constexpr std::size_t ICO_ENTRY_BYTES = 16;
+constexpr int ICO_TYPE = 1;
+constexpr int ICO_BITS = 32;
+constexpr int ICO_MAX_SIZE = 256; // written as 0 in the entry's byte
+
+void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+} // namespace
+
+bool write_ico(const std::string& path, const std::vector<Image>& images, std::string& error)
+{
+    std::vector<std::vector<std::uint8_t>> pngs(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (images[i].width > ICO_MAX_SIZE || images[i].height > ICO_MAX_SIZE) {
+            error = "an icon is at most 256 pixels wide";
+            return false;
+        }
+        if (!encode_png(images[i], pngs[i], error)) {
+            return false;
+        }
+    }
+    std::vector<std::uint8_t> out;
+    put16(out, 0);
+    put16(out, ICO_TYPE);
+    put16(out, static_cast<std::uint32_t>(images.size()));
+    std::size_t offset = ICO_HEADER_BYTES + ICO_ENTRY_BYTES * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(static_cast<std::uint8_t>(images[i].width % ICO_MAX_SIZE));
+        out.push_back(static_cast<std::uint8_t>(images[i].height % ICO_MAX_SIZE));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        put16(out, 1); // planes
+        put16(out, ICO_BITS);
+        put32(out, static_cast<std::uint32_t>(pngs[i].size()));
+        put32(out, static_cast<std::uint32_t>(offset));
+        offset += pngs[i].size();
+    }
+    for (const auto& png : pngs) {
+        out.insert(out.end(), png.begin(), png.end());
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        error = "cannot be written";
+        return false;
+    }
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    if (std::fclose(file) != 0 || !written) {
+        error = "cannot be written";
         return false;
     }
     return true;

@@ -1,5 +1,5 @@
 // Turning a frame of the game into a square RGBA icon: the part of the
-// picture to keep, scaling by area coverage, and writing PNG files.
+// picture to keep, scaling by area coverage, and writing PNG and icon files.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,13 @@ Image resample(const Image& source, int size);
 
 // Writes an 8-bit RGBA PNG. On failure returns false and says why.
 bool write_png(const std::string& path, const Image& image, std::string& error);
+
+// The PNG form of an image, in memory. On failure returns false and says why.
+bool encode_png(const Image& image, std::vector<std::uint8_t>& out, std::string& error);
+
+// Writes a Windows icon file holding each image (at most 256 x 256) as PNG,
+// the form icons take since Windows Vista. On failure returns false and
+// says why.
+bool write_ico(const std::string& path, const std::vector<Image>& images, std::string& error);
 
 } // namespace icon

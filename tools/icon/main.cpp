@@ -2,9 +2,11 @@
 // shows it, and writes it as square PNG icons.
 //
 // Usage: kalonde-icon SIZE FILE [SIZE FILE ...]
+//        kalonde-icon --ico FILE
 // Run from the folder that holds resource/. Each SIZE (16 to 1024) gives one
 // FILE of SIZE x SIZE pixels; the board is cropped to its own outline and
-// everything around it is transparent.
+// everything around it is transparent. --ico writes one Windows icon file
+// with the sizes Windows shows (16 to 256).
 #include "icon_image.h"
 
 #include "frame/startup.h"
@@ -37,6 +39,9 @@ struct Request {
     int size;
     std::string path;
 };
+
+constexpr const char* ICO_OPTION = "--ico";
+constexpr int ICO_SIZES[] = {16, 20, 24, 32, 40, 48, 64, 256};
 
 // The title and the fly-in take a few seconds of the machine's virtual
 // time; a game that has not come to rest by this has gone wrong.
@@ -131,7 +136,8 @@ bool parse_size(const char* text, int& size)
 int usage()
 {
     std::fprintf(stderr, "usage: kalonde-icon SIZE FILE [SIZE FILE ...]   (SIZE %d to %d, run from the folder "
-                         "that holds resource/)\n",
+                         "that holds resource/)\n"
+                         "       kalonde-icon --ico FILE                  (a Windows icon of sizes 16 to 256)\n",
                  MIN_SIZE, MAX_SIZE);
     return EXIT_USAGE;
 }
@@ -141,10 +147,13 @@ int usage()
 int main(int argc, char** argv)
 {
     std::vector<Request> requests;
-    if (argc < 3 || argc % 2 == 0) {
+    std::string ico_path;
+    if (argc == 3 && std::strcmp(argv[1], ICO_OPTION) == 0) {
+        ico_path = argv[2];
+    } else if (argc < 3 || argc % 2 == 0) {
         return usage();
     }
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; ico_path.empty() && i + 1 < argc; i += 2) {
         Request request{0, argv[i + 1]};
         if (!parse_size(argv[i], request.size) || request.path.empty()) {
             return usage();
@@ -167,6 +176,17 @@ int main(int argc, char** argv)
     const icon::Image picture = icon::crop_indexed(pixels.data(), covered.data(), platform::SCREEN_WIDTH,
                                                    platform::SCREEN_HEIGHT, kalonde::startup.game_palette,
                                                    icon::square_around(bounds));
+    if (!ico_path.empty()) {
+        std::vector<icon::Image> images;
+        for (int size : ICO_SIZES) {
+            images.push_back(icon::resample(picture, size));
+        }
+        std::string error;
+        if (!icon::write_ico(ico_path, images, error)) {
+            std::fprintf(stderr, "kalonde-icon: %s: %s\n", ico_path.c_str(), error.c_str());
+            return EXIT_FAILURE_CODE;
+        }
+    }
     for (const Request& request : requests) {
         std::string error;
         if (!icon::write_png(request.path, icon::resample(picture, request.size), error)) {

@@ -1,14 +1,12 @@
-// Data files for both backends: a small fixed table of read-only handles on
+// Data files for every backend: a small fixed table of read-only handles on
 // the real file system, paths relative to the current directory.
 #pragma once
 
+#include "platform/common/host_files.h"
 #include "platform/platform.h"
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform::common {
 
@@ -16,19 +14,20 @@ inline constexpr int MAX_OPEN_FILES = 8;
 inline constexpr std::size_t FOLDER_NAME_SIZE = 4096;
 
 struct FileTable {
-    int fds[MAX_OPEN_FILES] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    host::FileHandle fds[MAX_OPEN_FILES] = {host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE,
+                                            host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE};
     char folder[FOLDER_NAME_SIZE] = {};
 
     // The current folder, for messages; "" when it cannot be told (a path
     // too long, or a folder removed since).
     const char* current_folder()
     {
-        return ::getcwd(folder, sizeof folder) != nullptr ? folder : "";
+        return host::current_folder(folder, sizeof folder) ? folder : "";
     }
 
-    int descriptor(int handle) const
+    host::FileHandle descriptor(int handle) const
     {
-        return handle >= 0 && handle < MAX_OPEN_FILES ? fds[handle] : -1;
+        return handle >= 0 && handle < MAX_OPEN_FILES ? fds[handle] : host::NO_HANDLE;
     }
 
     int open_file(const char* path)
@@ -37,9 +36,9 @@ struct FileTable {
             return NO_FILE;
         }
         for (int h = 0; h < MAX_OPEN_FILES; ++h) {
-            if (fds[h] < 0) {
-                const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-                if (fd < 0) {
+            if (fds[h] == host::NO_HANDLE) {
+                const host::FileHandle fd = host::open_for_reading(path);
+                if (fd == host::NO_HANDLE) {
                     return NO_FILE;
                 }
                 fds[h] = fd;
@@ -54,17 +53,14 @@ struct FileTable {
     bool read_file(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
     {
         bytes_read = 0;
-        const int fd = descriptor(handle);
-        if (fd < 0 || (count > 0 && !destination)) {
+        const host::FileHandle fd = descriptor(handle);
+        if (fd == host::NO_HANDLE || (count > 0 && !destination)) {
             return false;
         }
         auto* out = static_cast<unsigned char*>(destination);
         while (bytes_read < count) {
-            const ssize_t got = ::read(fd, out + bytes_read, count - bytes_read);
+            const std::int64_t got = host::read(fd, out + bytes_read, count - bytes_read);
             if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 return false;
             }
             if (got == 0) {
@@ -77,11 +73,11 @@ struct FileTable {
 
     bool seek_end(int handle, std::uint32_t& position)
     {
-        const int fd = descriptor(handle);
-        if (fd < 0) {
+        const host::FileHandle fd = descriptor(handle);
+        if (fd == host::NO_HANDLE) {
             return false;
         }
-        const off_t end = ::lseek(fd, 0, SEEK_END);
+        const std::int64_t end = host::seek_end(fd);
         if (end < 0) {
             return false;
         }
@@ -91,25 +87,25 @@ struct FileTable {
 
     bool seek_start(int handle)
     {
-        const int fd = descriptor(handle);
-        return fd >= 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+        const host::FileHandle fd = descriptor(handle);
+        return fd != host::NO_HANDLE && host::seek_start(fd);
     }
 
     bool close_file(int handle)
     {
-        const int fd = descriptor(handle);
-        if (fd < 0) {
+        const host::FileHandle fd = descriptor(handle);
+        if (fd == host::NO_HANDLE) {
             return false;
         }
-        fds[handle] = -1;
-        return ::close(fd) == 0;
+        fds[handle] = host::NO_HANDLE;
+        return host::close(fd);
     }
 
     int open_count() const
     {
         int n = 0;
-        for (int fd : fds) {
-            n += fd >= 0;
+        for (host::FileHandle fd : fds) {
+            n += fd != host::NO_HANDLE;
         }
         return n;
     }
@@ -117,9 +113,9 @@ struct FileTable {
     void close_all()
     {
         for (int h = 0; h < MAX_OPEN_FILES; ++h) {
-            if (fds[h] >= 0) {
-                ::close(fds[h]);
-                fds[h] = -1;
+            if (fds[h] != host::NO_HANDLE) {
+                host::close(fds[h]);
+                fds[h] = host::NO_HANDLE;
             }
         }
     }

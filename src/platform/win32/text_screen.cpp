@@ -1,0 +1,185 @@
+// The text screen's window (text_screen.h).
+#include "platform/win32/text_screen.h"
+#include "platform/win32/win32_machine.h"
+#include "platform/win32/wide_text.h"
+
+#include <cstring>
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr const wchar_t* TEXT_CLASS = L"KalondeText";
+constexpr const wchar_t* TEXT_TITLE = L"Kalonde";
+constexpr const wchar_t* TEXT_FONT = L"Consolas";
+constexpr std::size_t KEPT_BYTES = 8192;
+constexpr std::size_t WIDE_SIZE = KEPT_BYTES + 1;
+constexpr std::size_t MAX_LINES = 64;
+constexpr int FONT_POINTS = 11;
+constexpr int POINTS_PER_INCH = 72;
+constexpr int MARGIN_CHARACTERS = 2;
+constexpr COLORREF TEXT_COLOUR = RGB(0xAA, 0xAA, 0xAA); // the text screen's grey on black
+constexpr int ICON_RESOURCE = 1;
+
+struct Line {
+    const wchar_t* start;
+    int length;
+};
+
+struct TextScreen {
+    char kept[KEPT_BYTES] = {};
+    std::size_t used = 0;
+    wchar_t wide[WIDE_SIZE] = {};
+    Line lines[MAX_LINES] = {};
+    int line_count = 0;
+    HFONT font = nullptr;
+    bool closed = false;
+};
+TextScreen screen;
+
+// The kept text as lines, with no empty last one.
+void split_lines()
+{
+    screen.line_count = 0;
+    wchar_t* p = screen.wide;
+    while (*p != L'\0' && screen.line_count < static_cast<int>(MAX_LINES)) {
+        wchar_t* end = p;
+        while (*end != L'\0' && *end != L'\n') {
+            ++end;
+        }
+        screen.lines[screen.line_count++] = {p, static_cast<int>(end - p)};
+        p = *end == L'\n' ? end + 1 : end;
+    }
+}
+
+void draw_text(HWND w, HDC dc)
+{
+    RECT client{};
+    GetClientRect(w, &client);
+    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const HGDIOBJ old = SelectObject(dc, screen.font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, TEXT_COLOUR);
+    const int margin = metrics.tmAveCharWidth * MARGIN_CHARACTERS;
+    for (int i = 0; i < screen.line_count; ++i) {
+        TextOutW(dc, margin, metrics.tmHeight * (i + 1), screen.lines[i].start, screen.lines[i].length);
+    }
+    SelectObject(dc, old);
+}
+
+LRESULT CALLBACK text_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) noexcept
+{
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        draw_text(w, dc);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_CLOSE:
+        DestroyWindow(w);
+        return 0;
+    case WM_DESTROY:
+        screen.closed = true;
+        return 0;
+    default:
+        return DefWindowProcW(w, message, wp, lp);
+    }
+}
+
+// The client size that holds every line with a margin around.
+SIZE text_size(HDC dc)
+{
+    const HGDIOBJ old = SelectObject(dc, screen.font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    LONG widest = 0;
+    for (int i = 0; i < screen.line_count; ++i) {
+        SIZE s{};
+        GetTextExtentPoint32W(dc, screen.lines[i].start, screen.lines[i].length, &s);
+        widest = s.cx > widest ? s.cx : widest;
+    }
+    SelectObject(dc, old);
+    return {widest + 2 * metrics.tmAveCharWidth * MARGIN_CHARACTERS, metrics.tmHeight * (screen.line_count + 2)};
+}
+
+HWND create_text_window()
+{
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = text_procedure;
+    c.hInstance = instance;
+    c.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(ICON_RESOURCE));
+    c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    c.lpszClassName = TEXT_CLASS;
+    if (!RegisterClassExW(&c) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+        return nullptr;
+    }
+    HDC screen_dc = GetDC(nullptr);
+    const int height = -MulDiv(FONT_POINTS, GetDeviceCaps(screen_dc, LOGPIXELSY), POINTS_PER_INCH);
+    screen.font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, FIXED_PITCH | FF_MODERN, TEXT_FONT);
+    const SIZE client = text_size(screen_dc);
+    ReleaseDC(nullptr, screen_dc);
+
+    constexpr DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
+    RECT r{0, 0, client.cx, client.cy};
+    AdjustWindowRectEx(&r, style, FALSE, 0);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return CreateWindowExW(0, TEXT_CLASS, TEXT_TITLE, style, work.left + ((work.right - work.left) - w) / 2,
+                           work.top + ((work.bottom - work.top) - h) / 2, w, h, nullptr, nullptr, instance, nullptr);
+}
+
+} // namespace
+
+void text_screen_add(const char* text, std::size_t length)
+{
+    // A piece that does not fit is dropped whole, so that no character is cut.
+    if (length > KEPT_BYTES - 1 - screen.used) {
+        return;
+    }
+    std::memcpy(screen.kept + screen.used, text, length);
+    screen.used += length;
+}
+
+void show_text_screen()
+{
+    if (screen.used == 0) {
+        return;
+    }
+    screen.kept[screen.used] = '\0';
+    screen.used = 0;
+    if (!to_wide(screen.kept, screen.wide, WIDE_SIZE)) {
+        return;
+    }
+    split_lines();
+    HWND w = create_text_window();
+    if (!w) {
+        return;
+    }
+    screen.closed = false;
+    ShowWindow(w, SW_SHOW);
+    SetForegroundWindow(w);
+    MSG message;
+    while (!screen.closed && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (screen.font) {
+        DeleteObject(screen.font);
+        screen.font = nullptr;
+    }
+}
+
+} // namespace platform::win32

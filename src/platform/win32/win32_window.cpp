@@ -1,0 +1,384 @@
+// The game's window: its class and procedure, drawing the picture, the
+// pointer and the keys, and fullscreen. The procedure only records what the
+// window system reports (into the input queue and the machine's flags) or
+// draws the last picture again: the program's own code runs only at polling
+// points, so nothing it throws (a new game unwinds the program) can cross
+// the window system's call-back.
+#include "platform/win32/key_map.h"
+#include "platform/win32/win32_machine.h"
+#include "platform/win32/wide_text.h"
+
+#include <windowsx.h>
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr const wchar_t* WINDOW_CLASS = L"KalondeWindow";
+constexpr const wchar_t* WINDOW_TITLE = L"Kalonde"; // until the program names it
+constexpr int WINDOW_WIDTH = 960;
+constexpr int WINDOW_HEIGHT = 720;
+constexpr int WINDOW_MIN_WIDTH = 320;
+constexpr int WINDOW_MIN_HEIGHT = 240;
+constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
+constexpr DWORD FULLSCREEN_STYLE = WS_POPUP;
+constexpr int DEFAULT_DPI = 96;
+constexpr int ICON_RESOURCE = 1;
+// Windows' repeat bit of a key message: the key was already down.
+constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
+
+// The picture enlarged by a whole factor, as the window's GDI shrinks it
+// the last bit to its place; sized for the largest factor.
+constexpr int MAX_PRESCALED_PIXELS = SCREEN_WIDTH * sdl::MAX_PRESCALE * SCREEN_HEIGHT * sdl::MAX_PRESCALE;
+
+struct Picture {
+    std::uint32_t argb[256] = {};
+    std::uint32_t pixels[MAX_PRESCALED_PIXELS] = {};
+    int factor = 0; // of pixels; 0 before the first drawing
+};
+Picture picture;
+
+struct Fullscreen {
+    bool on = false;
+    WINDOWPLACEMENT placement{}; // where the window was before
+};
+Fullscreen fullscreen;
+
+// The system's DPI functions of Windows 10, looked up so that the program
+// starts on older systems too.
+using DpiForWindow = UINT(WINAPI*)(HWND);
+using DpiForSystem = UINT(WINAPI*)();
+using AdjustForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <class Function>
+Function user_function(const char* name)
+{
+    HMODULE user = GetModuleHandleW(L"user32.dll");
+    return user ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
+}
+
+UINT system_dpi()
+{
+    static const auto function = user_function<DpiForSystem>("GetDpiForSystem");
+    const UINT dpi = function ? function() : 0;
+    return dpi > 0 ? dpi : DEFAULT_DPI;
+}
+
+UINT window_dpi(HWND window)
+{
+    static const auto function = user_function<DpiForWindow>("GetDpiForWindow");
+    const UINT dpi = function ? function(window) : 0;
+    return dpi > 0 ? dpi : system_dpi();
+}
+
+// The outer size of a window whose client area is w x h at a DPI.
+SIZE outer_size(int w, int h, DWORD style, UINT dpi)
+{
+    static const auto adjust = user_function<AdjustForDpi>("AdjustWindowRectExForDpi");
+    RECT r{0, 0, w, h};
+    if (!adjust || !adjust(&r, style, FALSE, 0, dpi)) {
+        AdjustWindowRectEx(&r, style, FALSE, 0);
+    }
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+int scaled(int size, UINT dpi)
+{
+    return MulDiv(size, static_cast<int>(dpi), DEFAULT_DPI);
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+void prescale(int k)
+{
+    sdl::build_argb_table(machine.shown.rgb, picture.argb);
+    const int width = SCREEN_WIDTH * k;
+    std::uint32_t* out = picture.pixels;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
+        const std::uint8_t* row = machine.shown.screen + y * SCREEN_WIDTH;
+        std::uint32_t* first = out;
+        for (int x = 0; x < SCREEN_WIDTH; ++x) {
+            const std::uint32_t colour = picture.argb[row[x]];
+            for (int i = 0; i < k; ++i) {
+                *out++ = colour;
+            }
+        }
+        for (int i = 1; i < k; ++i) {
+            std::copy(first, first + width, out);
+            out += width;
+        }
+    }
+    picture.factor = k;
+}
+
+void fill_black(HDC dc, int left, int top, int right, int bottom)
+{
+    if (right > left && bottom > top) {
+        const RECT r{left, top, right, bottom};
+        FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+}
+
+// The last picture taken, letterboxed in the client area: enlarged by whole
+// pixels, then shrunk the rest of the way by GDI's halftone stretching,
+// which averages the pixels it joins.
+void paint(HDC dc)
+{
+    RECT client{};
+    GetClientRect(machine.window, &client);
+    const common::Rect box = common::letterbox(client.right, client.bottom);
+    fill_black(dc, 0, 0, client.right, box.y);
+    fill_black(dc, 0, box.y + box.h, client.right, client.bottom);
+    fill_black(dc, 0, box.y, box.x, box.y + box.h);
+    fill_black(dc, box.x + box.w, box.y, client.right, box.y + box.h);
+    if (!machine.shown.valid) {
+        fill_black(dc, box.x, box.y, box.x + box.w, box.y + box.h);
+        return;
+    }
+    const int k = sdl::prescale_factor(box.w, box.h);
+    if (picture.factor != k) {
+        prescale(k);
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = SCREEN_WIDTH * k;
+    info.bmiHeader.biHeight = -SCREEN_HEIGHT * k; // rows top to bottom
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchDIBits(dc, box.x, box.y, box.w, box.h, 0, 0, SCREEN_WIDTH * k, SCREEN_HEIGHT * k, picture.pixels, &info,
+                  DIB_RGB_COLORS, SRCCOPY);
+}
+
+// ---- Input -------------------------------------------------------------------------
+
+void queue_pointer(common::InputKind kind, LPARAM position, bool left_down)
+{
+    if (!machine.mouse_present) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(machine.window, &client);
+    const sdl::DriverPoint p =
+        sdl::window_to_driver_point(GET_X_LPARAM(position), GET_Y_LPARAM(position), client.right, client.bottom);
+    machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
+}
+
+bool held(int vk)
+{
+    return GetKeyState(vk) < 0;
+}
+
+// Keys wait in the pointer's queue, so that they keep their order with it.
+// Keys held with Alt or the Windows key belong to the desktop.
+void queue_key(WPARAM vk, LPARAM flags)
+{
+    if (!machine.mouse_present || held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN)) {
+        return;
+    }
+    const auto code = static_cast<std::uint32_t>(vk);
+    const char32_t unshifted = is_layout_key(code) ? MapVirtualKeyW(code, MAPVK_VK_TO_CHAR) & 0xFFFF : 0;
+    Key key{};
+    if (!game_key(code, unshifted, key) || ((flags & KEY_WAS_DOWN) != 0 && !is_arrow(key))) {
+        return;
+    }
+    machine.input.push({common::InputKind::Key, 0, 0, machine.mouse.buttons, key});
+}
+
+// ---- Fullscreen --------------------------------------------------------------------
+
+// A borderless window over the whole monitor the window is on, and back to
+// the old place and size.
+void toggle_fullscreen()
+{
+    HWND w = machine.window;
+    if (!fullscreen.on) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        fullscreen.placement.length = sizeof fullscreen.placement;
+        if (!GetWindowPlacement(w, &fullscreen.placement) ||
+            !GetMonitorInfoW(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), &monitor)) {
+            return;
+        }
+        const RECT& r = monitor.rcMonitor;
+        SetWindowLongPtrW(w, GWL_STYLE, FULLSCREEN_STYLE | WS_VISIBLE);
+        SetWindowPos(w, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                     SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
+        fullscreen.on = true;
+    } else {
+        SetWindowLongPtrW(w, GWL_STYLE, WINDOWED_STYLE | WS_VISIBLE);
+        SetWindowPlacement(w, &fullscreen.placement);
+        SetWindowPos(w, nullptr, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+        fullscreen.on = false;
+    }
+    machine.must_present = true;
+}
+
+// ---- The window procedure ------------------------------------------------------------
+
+LRESULT on_key_down(HWND w, UINT message, WPARAM vk, LPARAM flags)
+{
+    if (vk == VK_RETURN && held(VK_MENU)) {
+        if ((flags & KEY_WAS_DOWN) == 0) {
+            toggle_fullscreen();
+        }
+        return 0;
+    }
+    if (message == WM_KEYDOWN) {
+        queue_key(vk, flags);
+        return 0;
+    }
+    return DefWindowProcW(w, message, vk, flags); // Alt+F4, the window menu
+}
+
+LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) noexcept
+{
+    switch (message) {
+    case WM_CLOSE:
+        machine.close_requested = true;
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        paint(dc);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1; // the painting covers every pixel
+    case WM_SIZE:
+        machine.must_present = true;
+        InvalidateRect(w, nullptr, FALSE);
+        return 0;
+    case WM_SETCURSOR:
+        if (LOWORD(lp) == HTCLIENT) {
+            SetCursor(nullptr); // the program draws its own pointer
+            return TRUE;
+        }
+        break;
+    case WM_GETMINMAXINFO: {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+        const SIZE least = outer_size(WINDOW_MIN_WIDTH, WINDOW_MIN_HEIGHT, WINDOWED_STYLE, window_dpi(w));
+        info->ptMinTrackSize = {least.cx, least.cy};
+        return 0;
+    }
+    case WM_DPICHANGED: {
+        const auto* r = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(w, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        queue_pointer(common::InputKind::Move, lp, (wp & MK_LBUTTON) != 0);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetCapture(w); // motion outside the window while held goes to the edge
+        queue_pointer(common::InputKind::Press, lp, true);
+        return 0;
+    case WM_LBUTTONUP:
+        ReleaseCapture();
+        queue_pointer(common::InputKind::Release, lp, false);
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return on_key_down(w, message, wp, lp);
+    case WM_SYSCHAR:
+        if (wp == VK_RETURN) {
+            return 0; // Alt+Enter: no beep for a key without a menu
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(w, message, wp, lp);
+}
+
+} // namespace
+
+bool register_window_class()
+{
+    if (machine.window_class_ready) {
+        return true;
+    }
+    machine.instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW c{};
+    c.cbSize = sizeof c;
+    c.lpfnWndProc = window_procedure;
+    c.hInstance = machine.instance;
+    c.hIcon = LoadIconW(machine.instance, MAKEINTRESOURCEW(ICON_RESOURCE));
+    c.hCursor = nullptr;
+    c.lpszClassName = WINDOW_CLASS;
+    machine.window_class_ready = RegisterClassExW(&c) != 0;
+    return machine.window_class_ready;
+}
+
+void open_window()
+{
+    if (machine.window || !register_window_class()) {
+        if (!machine.window) {
+            machine.close_requested = true; // nothing to play in: the normal exit
+        }
+        return;
+    }
+    const UINT dpi = system_dpi();
+    const SIZE outer = outer_size(scaled(WINDOW_WIDTH, dpi), scaled(WINDOW_HEIGHT, dpi), WINDOWED_STYLE, dpi);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int x = work.left + ((work.right - work.left) - outer.cx) / 2;
+    const int y = work.top + ((work.bottom - work.top) - outer.cy) / 2;
+    wchar_t title[WIDE_TITLE_SIZE];
+    if (!machine.title[0] || !to_wide(machine.title, title, WIDE_TITLE_SIZE)) {
+        lstrcpynW(title, WINDOW_TITLE, WIDE_TITLE_SIZE);
+    }
+    machine.window = CreateWindowExW(0, WINDOW_CLASS, title, WINDOWED_STYLE, x > work.left ? x : work.left,
+                                     y > work.top ? y : work.top, outer.cx, outer.cy, nullptr, nullptr,
+                                     machine.instance, nullptr);
+    if (!machine.window) {
+        machine.close_requested = true;
+        return;
+    }
+    fullscreen = Fullscreen{};
+    machine.shown.valid = false;
+    picture.factor = 0;
+    ShowWindow(machine.window, SW_SHOW);
+    UpdateWindow(machine.window);
+    SetForegroundWindow(machine.window);
+    machine.must_present = true;
+}
+
+void close_window()
+{
+    if (machine.window) {
+        DestroyWindow(machine.window);
+        machine.window = nullptr;
+    }
+    fullscreen = Fullscreen{};
+    machine.shown.valid = false;
+    machine.presented_once = false;
+    machine.present_waiting = false;
+    machine.must_present = false;
+}
+
+void draw_window()
+{
+    picture.factor = 0; // the picture taken is new
+    HDC dc = GetDC(machine.window);
+    if (dc) {
+        paint(dc);
+        ReleaseDC(machine.window, dc);
+    }
+}
+
+void pump_messages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace platform::win32
