@@ -11,6 +11,7 @@
 #include "platform/common/key_input.h"
 #include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
+#include "platform/common/signal_wait.h"
 #include "platform/common/tick_clock.h"
 
 #include <cstring>
@@ -227,7 +228,7 @@ void idle()
 
 void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
 {
-    signal.wait(seen, std::memory_order_acquire);
+    common::wait_for_change(signal, seen);
 }
 
 void poll()

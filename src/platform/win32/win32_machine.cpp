@@ -8,6 +8,7 @@
 // search threads' signal.
 #include "platform/common/driver_services.h"
 #include "platform/common/poll_counter.h"
+#include "platform/common/signal_wait.h"
 #include "platform/common/tick_clock.h"
 #include "platform/sdl/signal_waiter.h"
 #include "platform/sdl/title_text.h"
@@ -53,8 +54,11 @@ TickHandler current_tick_vector()
 }
 
 // Wakes a wait for other threads when their signal changes; none when it
-// could not be started.
+// could not be started, or where the standard library's atomic wait can
+// lose a wake-up (common/signal_wait.h): the wait then looks at the signal
+// every WAIT_LOOK_INTERVAL while the other threads work.
 sdl::SignalWaiter* signal_waiter = nullptr;
+constexpr Nanos WAIT_LOOK_INTERVAL = sdl::NANOS_PER_MILLI;
 
 void set_wake_event()
 {
@@ -74,7 +78,7 @@ void start_waiting_objects()
     if (machine.timer == nullptr) {
         machine.timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
     }
-    if (machine.wake_event == nullptr) {
+    if (machine.wake_event == nullptr || !common::ATOMIC_WAIT_IS_SOUND) {
         return;
     }
     auto* waiter = new sdl::SignalWaiter;
@@ -312,7 +316,7 @@ void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t 
             wait_until(wake_moment());
             signal_waiter->stop_watching();
         } else {
-            wait_until(std::min(wake_moment(), now + sdl::NANOS_PER_MILLI));
+            wait_until(std::min(wake_moment(), now + WAIT_LOOK_INTERVAL));
         }
     }
 }
