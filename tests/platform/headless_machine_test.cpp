@@ -394,7 +394,7 @@ TEST_F(Headless, ResetMachineRestoresPowerOnState)
     headless::set_polling_hook(scripted_hook);
     set_close_handler(on_close);
     print_text("x$");
-    ASSERT_NE(file_open("/dev/null"), NO_FILE);
+    ASSERT_NE(file_open(KALONDE_RUN_DIR "/resource/kal3.dat"), NO_FILE);
     idle();
     idle();
     headless::request_close();
