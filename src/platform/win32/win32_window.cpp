@@ -10,6 +10,8 @@
 
 #include <windowsx.h>
 
+#include <cstdio>
+
 namespace platform::win32 {
 
 namespace {
@@ -296,6 +298,17 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
     return DefWindowProcW(w, message, wp, lp);
 }
 
+// Without a window the program cannot be seen or played: it is told as if
+// the user had closed the window, so it ends through its normal exit, and
+// the user is told why.
+void report_window_problem(const char* what)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "kalonde: %s (Windows error %lu)", what, GetLastError());
+    print_problem(line);
+    machine.close_requested = true;
+}
+
 } // namespace
 
 bool register_window_class()
@@ -317,10 +330,11 @@ bool register_window_class()
 
 void open_window()
 {
-    if (machine.window || !register_window_class()) {
-        if (!machine.window) {
-            machine.close_requested = true; // nothing to play in: the normal exit
-        }
+    if (machine.window) {
+        return;
+    }
+    if (!register_window_class()) {
+        report_window_problem("cannot register the window's class");
         return;
     }
     const UINT dpi = system_dpi();
@@ -337,7 +351,7 @@ void open_window()
                                      y > work.top ? y : work.top, outer.cx, outer.cy, nullptr, nullptr,
                                      machine.instance, nullptr);
     if (!machine.window) {
-        machine.close_requested = true;
+        report_window_problem("cannot open the window");
         return;
     }
     fullscreen = Fullscreen{};
