@@ -31,11 +31,7 @@ constexpr int MIN_PLIES_BELOW_TASKS = 3;
 constexpr int DEEPEST_TASK = 3;
 constexpr int MAX_THREADS = 256;
 
-// Storage for the split nodes below the root and for the lists of tasks
-// searched before their bound was known. A few split nodes are kept for the
-// nodes the root's replay waits on, so that it always goes on.
-constexpr int SPLIT_RECORDS = 256;
-constexpr int LIST_RECORDS = 1024;
+// A few split nodes are kept for the nodes the root's replay waits on.
 constexpr int RESERVED_SPLITS = DEEPEST_TASK;
 
 constexpr std::int16_t start_value(Side side)
@@ -139,8 +135,10 @@ struct Engine {
     int running = 0;
     std::uint64_t entered = 0; // node searches entered by the threads, dropped tasks' included
     SplitNode root{};
-    std::unique_ptr<SplitNode[]> split_storage = std::make_unique<SplitNode[]>(SPLIT_RECORDS);
-    std::unique_ptr<ListRecord[]> list_storage = std::make_unique<ListRecord[]>(LIST_RECORDS);
+    int split_records = 0;
+    int list_records = 0;
+    std::unique_ptr<SplitNode[]> split_storage;
+    std::unique_ptr<ListRecord[]> list_storage;
     SplitNode* free_splits = nullptr;
     ListRecord* free_lists = nullptr;
     int free_split_count = 0;
@@ -161,17 +159,17 @@ std::atomic<std::uint32_t> replay_signal{0};
 void reset_storage(Engine& e)
 {
     e.free_splits = nullptr;
-    for (int i = SPLIT_RECORDS - 1; i >= 0; --i) {
+    for (int i = e.split_records - 1; i >= 0; --i) {
         e.split_storage[i].next_free = e.free_splits;
         e.free_splits = &e.split_storage[i];
     }
-    e.free_split_count = SPLIT_RECORDS;
+    e.free_split_count = e.split_records;
     e.free_lists = nullptr;
-    for (int i = LIST_RECORDS - 1; i >= 0; --i) {
+    for (int i = e.list_records - 1; i >= 0; --i) {
         e.list_storage[i].next_free = e.free_lists;
         e.free_lists = &e.list_storage[i];
     }
-    e.free_list_count = LIST_RECORDS;
+    e.free_list_count = e.list_records;
 }
 
 ListRecord* take_list(Engine& e)
@@ -504,6 +502,15 @@ void open_split_child(Engine& e, SplitNode& node, int i)
     settle(e, *child);
 }
 
+// Slot i of the node as a task; a task searched before its bound is known
+// takes a list for its children.
+void start_task(Engine& e, SplitNode& node, int i, TaskKind kind, Task& task)
+{
+    task = {&node, i, kind, node.best, kind == TaskKind::Listed ? take_list(e) : nullptr};
+    node.slots[i].state = SlotState::Running;
+    ++node.started;
+}
+
 // The first work in the order the main line's search would reach it: a task
 // in a node's slots, in a split child's, or a pass.
 bool find_work(Engine& e, SplitNode& node, Task& task)
@@ -527,15 +534,16 @@ bool find_work(Engine& e, SplitNode& node, Task& task)
             if (!bound_known && e.free_list_count == 0) {
                 break;
             }
-            task = {&node, i, bound_known ? TaskKind::Counted : TaskKind::Listed, node.best, nullptr};
-            if (!bound_known) {
-                task.list = take_list(e);
-            }
-            node.slots[i].state = SlotState::Running;
-            ++node.started;
+            start_task(e, node, i, bound_known ? TaskKind::Counted : TaskKind::Listed, task);
             return true;
         }
-        if (e.free_split_count <= RESERVED_SPLITS && !(bound_known && on_replay_path(node))) {
+        if (e.free_split_count == 0 && bound_known) {
+            // No record to split it with: the child is searched where it
+            // stands, in one task, as the main line's search would.
+            start_task(e, node, i, TaskKind::Counted, task);
+            return true;
+        }
+        if (e.free_split_count == 0 || (e.free_split_count <= RESERVED_SPLITS && !(bound_known && on_replay_path(node)))) {
             break;
         }
         ++node.started;
@@ -745,7 +753,7 @@ void wait_for(Engine& e, const SearchHooks& hooks, Ready&& ready)
 
 } // namespace
 
-int start(int threads)
+int start(int threads, const SearchStorage& storage)
 {
     if (owner.owned) {
         shut_down(*owner.owned);
@@ -759,6 +767,10 @@ int start(int threads)
     auto made = std::make_unique<Engine>();
     made->workers = std::make_unique<Worker[]>(static_cast<std::size_t>(threads));
     Engine& e = *made;
+    e.split_records = std::max(storage.split_nodes, 0);
+    e.list_records = std::max(storage.child_lists, 0);
+    e.split_storage = std::make_unique<SplitNode[]>(static_cast<std::size_t>(e.split_records));
+    e.list_storage = std::make_unique<ListRecord[]>(static_cast<std::size_t>(e.list_records));
     for (int w = 0; w < threads; ++w) {
         try {
             e.workers[w].thread = std::thread(work, std::ref(e), std::ref(e.workers[w]));
