@@ -103,24 +103,43 @@ struct InputQueue {
     }
 };
 
-// A polling point's share of the queue, by the rule above. Each event is
-// taken off before the call-back runs, so a call-back that does not return
-// leaves the queue consistent.
-inline void deliver_input(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler = nullptr)
+// Hands input to the driver by the rule above: `hand_on_next(events)` hands
+// on the next waiting event, if any, and sets the call-back bits it made;
+// the polling point's share ends after a press or when nothing is left.
+template <class HandOnNext>
+void deliver_up_to_press(HandOnNext&& hand_on_next)
 {
-    InputEvent e{};
-    while (queue.pop(e)) {
-        mouse.buttons = e.buttons;
-        std::uint16_t events = event_bits(e.kind);
-        if (e.kind == InputKind::Key) {
-            events = deliver_key(e.key, key_handler, mouse);
-        } else if (events != 0) {
-            mouse.deliver(events, e.x, e.y);
-        }
+    std::uint16_t events = 0;
+    while (hand_on_next(events)) {
         if (ends_delivery(events)) {
             return;
         }
     }
+}
+
+// Hands the next queued event to the driver, taking it off the queue before
+// the call-back runs, so that a call-back that does not return leaves the
+// queue consistent; false when the queue is empty.
+inline bool hand_on_queued(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler, std::uint16_t& events)
+{
+    InputEvent e{};
+    if (!queue.pop(e)) {
+        return false;
+    }
+    mouse.buttons = e.buttons;
+    events = event_bits(e.kind);
+    if (e.kind == InputKind::Key) {
+        events = deliver_key(e.key, key_handler, mouse);
+    } else if (events != 0) {
+        mouse.deliver(events, e.x, e.y);
+    }
+    return true;
+}
+
+// A polling point's share of the queue.
+inline void deliver_input(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler = nullptr)
+{
+    deliver_up_to_press([&](std::uint16_t& events) { return hand_on_queued(queue, mouse, key_handler, events); });
 }
 
 } // namespace platform::common

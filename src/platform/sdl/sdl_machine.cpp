@@ -4,16 +4,17 @@
 // program there, on the main thread: due ticks first, then input up to and
 // including the first press (common/input_queue.h), then a request to close
 // the window.
-#include "platform/common/driver_services.h"
 #include "platform/common/colour_registers.h"
+#include "platform/common/delivery.h"
+#include "platform/common/driver_services.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
-#include "platform/common/poll_counter.h"
+#include "platform/common/signal_waiter.h"
 #include "platform/common/tick_clock.h"
+#include "platform/common/wait_services.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_machine.h"
-#include "platform/sdl/signal_waiter.h"
 #include "platform/sdl/title_text.h"
 #include "platform/sdl/window_logic.h"
 
@@ -29,7 +30,8 @@ namespace platform {
 
 namespace {
 
-using sdl::Nanos;
+using common::From;
+using common::Nanos;
 
 constexpr const char* WINDOW_TITLE = "Kalonde"; // until the program names it
 constexpr std::size_t TITLE_BYTES = 256;
@@ -43,20 +45,12 @@ constexpr int WINDOW_MIN_HEIGHT = 240;
 // them up (a swap only waits when the one before is still pending).
 constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
 constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
-// poll() reads the clock once in this many calls, and looks at the window
-// system when at least this much time has passed since it last did.
-constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
-constexpr Nanos POLL_SERVICE_INTERVAL = 4 * sdl::NANOS_PER_MILLI;
 constexpr int MAX_EVENTS_PER_PUMP = 64;
 constexpr std::size_t VIDEO_DRIVER_LIST_SIZE = 256;
 constexpr std::size_t MISSING_CAUSE_SIZE = 512;
 // How often a wait for other threads looks at their signal when nothing
 // can wake it when the signal changes.
-constexpr Nanos SIGNAL_LOOK_INTERVAL = sdl::NANOS_PER_MILLI;
-
-void machine_tick_handler()
-{
-}
+constexpr Nanos SIGNAL_LOOK_INTERVAL = common::NANOS_PER_MILLI;
 
 Nanos monotonic_nanos()
 {
@@ -91,31 +85,23 @@ struct Machine {
     std::uint32_t argb[256] = {};
     std::uint32_t pixels[SCREEN_BYTES] = {};
 
-    // Mouse driver.
+    // The tick vector, the mouse driver with the window's input, the
+    // handlers and a request to close the window.
+    common::Delivery delivery;
     bool mouse_present = false;
-    char missing_cause[MISSING_CAUSE_SIZE] = {}; // why there is none
-    common::MouseDriver mouse;
-    common::InputQueue input;
-    KeyHandler key_handler = nullptr;
+    char missing_cause[MISSING_CAUSE_SIZE] = {}; // why there is no mouse driver
 
-    // Tick.
-    TickHandler tick_vector = machine_tick_handler;
+    // The clock.
     Nanos origin = 0;
     bool clock_started = false;
-    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
 
     char title[TITLE_BYTES] = {}; // the window's title; empty until set
 
-    bool close_requested = false;
-    CloseHandler close_handler = nullptr;
     bool window_lost = false; // destroyed by someone else: draw no more
-
-    std::uint32_t poll_calls = 0;
-    Nanos last_service = 0;
 
     // Wakes a wait for other threads when their signal changes, through an
     // event of our own; none when it could not be set up.
-    sdl::SignalWaiter* signal_waiter = nullptr;
+    common::SignalWaiter* signal_waiter = nullptr;
 };
 
 Machine machine;
@@ -141,7 +127,7 @@ void start_signal_waiter()
     if (wake_event_type == static_cast<Uint32>(-1)) {
         return;
     }
-    auto* waiter = new sdl::SignalWaiter;
+    auto* waiter = new common::SignalWaiter;
     if (!waiter->start(push_wake_event)) {
         delete waiter;
         return;
@@ -160,11 +146,6 @@ Nanos elapsed()
         machine.clock_started = true;
     }
     return t - machine.origin;
-}
-
-Nanos next_tick_time()
-{
-    return common::tick_due_nanos(machine.ticks + 1);
 }
 
 // ---- Window system ---------------------------------------------------------------
@@ -366,7 +347,7 @@ int on_x11_error(Display* display, XErrorEvent* error)
     if (x11.window != 0 && error->resourceid == x11.window) {
         if (!x11.window_gone_quietly) {
             machine.window_lost = true;
-            machine.close_requested = true;
+            machine.delivery.close_requested = true;
         }
         return 0;
     }
@@ -435,7 +416,7 @@ void window_failed(const char* what)
 {
     sdl::report_problem(what, SDL_GetError());
     close_window();
-    machine.close_requested = true;
+    machine.delivery.close_requested = true;
 }
 
 void open_window()
@@ -445,7 +426,7 @@ void open_window()
     }
     if (!start_video()) {
         sdl::report_problem("cannot start the window system", SDL_GetError());
-        machine.close_requested = true;
+        machine.delivery.close_requested = true;
         return;
     }
     const char* title = machine.title[0] ? machine.title : WINDOW_TITLE;
@@ -588,7 +569,7 @@ void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
     int h = 0;
     SDL_GetWindowSize(machine.window, &w, &h);
     const sdl::DriverPoint p = sdl::window_to_driver_point(x, y, w, h);
-    machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
+    machine.delivery.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 
 // The window system's key as one the program plays with; false for others.
@@ -623,14 +604,14 @@ void queue_key(const SDL_KeyboardEvent& e)
         !game_key(e.keysym.sym, key) || (e.repeat != 0 && !is_arrow(key))) {
         return;
     }
-    machine.input.push({common::InputKind::Key, 0, 0, machine.mouse.buttons, key});
+    machine.delivery.input.push({common::InputKind::Key, 0, 0, machine.delivery.mouse.buttons, key});
 }
 
 void take_window_event(const SDL_WindowEvent& e)
 {
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        machine.close_requested = true;
+        machine.delivery.close_requested = true;
         break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
@@ -650,7 +631,7 @@ void take_event(const SDL_Event& e)
 {
     switch (e.type) {
     case SDL_QUIT:
-        machine.close_requested = true;
+        machine.delivery.close_requested = true;
         break;
     case SDL_WINDOWEVENT:
         take_window_event(e.window);
@@ -720,7 +701,7 @@ void pump_events()
 // Sleeps until the given moment or until the window system has an event.
 void wait_until(Nanos moment)
 {
-    const int ms = sdl::millis_until(elapsed(), moment);
+    const int ms = common::millis_until(elapsed(), moment);
     if (ms <= 0) {
         return;
     }
@@ -731,37 +712,48 @@ void wait_until(Nanos moment)
         }
         return;
     }
-    const Nanos ns = static_cast<Nanos>(ms) * sdl::NANOS_PER_MILLI;
+    const Nanos ns = static_cast<Nanos>(ms) * common::NANOS_PER_MILLI;
     timespec ts{static_cast<time_t>(ns / common::NANOS_PER_SECOND),
                 static_cast<long>(ns % common::NANOS_PER_SECOND)};
     nanosleep(&ts, nullptr);
 }
 
-bool anything_due(Nanos now)
-{
-    return next_tick_time() <= now || !machine.input.empty() || machine.close_requested;
-}
+// The window's side of the shared polling points.
+class WindowHost final : public common::Host {
+public:
+    Nanos now() override { return elapsed(); }
 
-// Ticks first, in time order, then the input up to and including the first
-// press (the rest waits for the next polling point), then a window close.
-// Each item is taken off before its handler runs, so a handler that does not
-// return leaves the machine consistent.
-void deliver_due(Nanos now)
-{
-    while (next_tick_time() <= now) {
-        ++machine.ticks;
-        machine.tick_vector();
+    void take_events(From) override { pump_events(); }
+
+    void present(Nanos now, From from) override
+    {
+        present_if_changed(now, from == From::Computation ? BUSY_PRESENT_INTERVAL : PRESENT_INTERVAL);
     }
-    common::deliver_input(machine.input, machine.mouse, machine.key_handler);
-    if (machine.close_requested) {
-        machine.close_requested = false;
-        if (machine.close_handler) {
-            machine.close_handler();
-        } else {
-            terminate(kalonde::EXIT_CODE);
+
+    Nanos picture_due() override
+    {
+        return machine.present_waiting ? machine.last_present + PRESENT_INTERVAL : common::NEVER;
+    }
+
+    void sleep_until(Nanos moment) override { wait_until(moment); }
+
+    // The waiter wakes the window system's wait; without either, the signal
+    // is looked at every millisecond.
+    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
+    {
+        common::SignalWaiter* waiter = machine.video_ready ? machine.signal_waiter : nullptr;
+        if (waiter == nullptr) {
+            wait_until(std::min(moment, elapsed() + SIGNAL_LOOK_INTERVAL));
+            return;
         }
+        // A change since the caller looked wakes the wait at once.
+        waiter->watch(signal, seen);
+        wait_until(moment);
+        waiter->stop_watching();
     }
-}
+};
+
+WindowHost window_host;
 
 } // namespace
 
@@ -785,7 +777,7 @@ void set_text_mode()
 {
     machine.graphics_mode = false;
     close_window();
-    machine.input.clear();
+    machine.delivery.input.clear();
 }
 
 // ---- Mouse driver ------------------------------------------------------------------
@@ -798,8 +790,8 @@ bool mouse_reset()
     }
     machine.missing_cause[0] = '\0';
     machine.mouse_present = true;
-    machine.mouse.reset();
-    machine.input.clear();
+    machine.delivery.mouse.reset();
+    machine.delivery.input.clear();
     return true;
 }
 
@@ -813,9 +805,20 @@ common::ColourRegisters& common::colour_registers()
     return machine.colours;
 }
 
-common::MouseDriver& common::mouse_driver()
+common::Delivery& common::delivery()
 {
-    return machine.mouse;
+    return machine.delivery;
+}
+
+common::Host& common::host()
+{
+    return window_host;
+}
+
+// The tick runs from the moment the program first looks at it.
+void common::start_clock()
+{
+    elapsed();
 }
 
 void mouse_hide_driver_cursor()
@@ -823,99 +826,6 @@ void mouse_hide_driver_cursor()
     if (machine.video_ready) {
         SDL_ShowCursor(SDL_DISABLE);
     }
-}
-
-void set_key_handler(KeyHandler handler)
-{
-    machine.key_handler = handler;
-}
-
-// ---- Tick ------------------------------------------------------------------------
-
-TickHandler get_tick_vector()
-{
-    elapsed(); // the tick runs from the moment the program first looks at it
-    return machine.tick_vector;
-}
-
-void set_tick_vector(TickHandler handler)
-{
-    elapsed();
-    machine.tick_vector = handler ? handler : machine_tick_handler;
-}
-
-// ---- Waiting -------------------------------------------------------------------------
-
-void idle()
-{
-    pump_events();
-    Nanos now = elapsed();
-    present_if_changed(now);
-    if (!anything_due(now)) {
-        Nanos wake = next_tick_time();
-        if (machine.present_waiting && machine.last_present + PRESENT_INTERVAL < wake) {
-            wake = machine.last_present + PRESENT_INTERVAL;
-        }
-        wait_until(wake);
-        pump_events();
-        now = elapsed();
-        if (machine.present_waiting) {
-            present_if_changed(now);
-        }
-    }
-    deliver_due(now);
-}
-
-void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
-{
-    // The waiter wakes the window system's wait; without either, the signal
-    // is looked at every millisecond.
-    sdl::SignalWaiter* waiter = machine.video_ready ? machine.signal_waiter : nullptr;
-    for (;;) {
-        pump_events();
-        const Nanos now = elapsed();
-        present_if_changed(now);
-        if (anything_due(now)) {
-            deliver_due(now);
-            return;
-        }
-        if (signal.load(std::memory_order_acquire) != seen) {
-            return;
-        }
-        Nanos wake = waiter != nullptr ? next_tick_time() : std::min(next_tick_time(), now + SIGNAL_LOOK_INTERVAL);
-        if (machine.present_waiting && machine.last_present + PRESENT_INTERVAL < wake) {
-            wake = machine.last_present + PRESENT_INTERVAL;
-        }
-        if (waiter != nullptr) {
-            // A change since the look above wakes the wait at once.
-            waiter->watch(signal, seen);
-            wait_until(wake);
-            waiter->stop_watching();
-        } else {
-            wait_until(wake);
-        }
-    }
-}
-
-void poll()
-{
-    if (++machine.poll_calls < POLL_CALLS_PER_CLOCK_READ) {
-        return;
-    }
-    machine.poll_calls = 0;
-    const Nanos now = elapsed();
-    if (now - machine.last_service < POLL_SERVICE_INTERVAL) {
-        return;
-    }
-    machine.last_service = now;
-    pump_events();
-    deliver_due(now);
-    present_if_changed(now, BUSY_PRESENT_INTERVAL);
-}
-
-std::uint32_t poll_batch(std::uint32_t count)
-{
-    return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
 }
 
 // ---- Window title ------------------------------------------------------------------
@@ -930,13 +840,6 @@ void set_window_title(const char* text)
         SDL_SetWindowTitle(machine.window, machine.title);
         sdl::name_window(machine.window, machine.title);
     }
-}
-
-// ---- Window events -------------------------------------------------------------------
-
-void set_close_handler(CloseHandler handler)
-{
-    machine.close_handler = handler;
 }
 
 namespace sdl {
