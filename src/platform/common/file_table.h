@@ -2,7 +2,7 @@
 // the real file system, paths relative to the current directory.
 #pragma once
 
-#include "platform/common/host_files.h"
+#include "platform/common/system_files.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -14,20 +14,20 @@ inline constexpr int MAX_OPEN_FILES = 8;
 inline constexpr std::size_t FOLDER_NAME_SIZE = 4096;
 
 struct FileTable {
-    host::FileHandle fds[MAX_OPEN_FILES] = {host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE,
-                                            host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE, host::NO_HANDLE};
+    system_files::FileHandle fds[MAX_OPEN_FILES] = {system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE,
+                                            system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE};
     char folder[FOLDER_NAME_SIZE] = {};
 
     // The current folder, for messages; "" when it cannot be told (a path
     // too long, or a folder removed since).
     const char* current_folder()
     {
-        return host::current_folder(folder, sizeof folder) ? folder : "";
+        return system_files::current_folder(folder, sizeof folder) ? folder : "";
     }
 
-    host::FileHandle descriptor(int handle) const
+    system_files::FileHandle descriptor(int handle) const
     {
-        return handle >= 0 && handle < MAX_OPEN_FILES ? fds[handle] : host::NO_HANDLE;
+        return handle >= 0 && handle < MAX_OPEN_FILES ? fds[handle] : system_files::NO_HANDLE;
     }
 
     int open_file(const char* path)
@@ -36,9 +36,9 @@ struct FileTable {
             return NO_FILE;
         }
         for (int h = 0; h < MAX_OPEN_FILES; ++h) {
-            if (fds[h] == host::NO_HANDLE) {
-                const host::FileHandle fd = host::open_for_reading(path);
-                if (fd == host::NO_HANDLE) {
+            if (fds[h] == system_files::NO_HANDLE) {
+                const system_files::FileHandle fd = system_files::open_for_reading(path);
+                if (fd == system_files::NO_HANDLE) {
                     return NO_FILE;
                 }
                 fds[h] = fd;
@@ -53,13 +53,13 @@ struct FileTable {
     bool read_file(int handle, std::size_t count, void* destination, std::size_t& bytes_read)
     {
         bytes_read = 0;
-        const host::FileHandle fd = descriptor(handle);
-        if (fd == host::NO_HANDLE || (count > 0 && !destination)) {
+        const system_files::FileHandle fd = descriptor(handle);
+        if (fd == system_files::NO_HANDLE || (count > 0 && !destination)) {
             return false;
         }
         auto* out = static_cast<unsigned char*>(destination);
         while (bytes_read < count) {
-            const std::int64_t got = host::read(fd, out + bytes_read, count - bytes_read);
+            const std::int64_t got = system_files::read(fd, out + bytes_read, count - bytes_read);
             if (got < 0) {
                 return false;
             }
@@ -73,11 +73,11 @@ struct FileTable {
 
     bool seek_end(int handle, std::uint32_t& position)
     {
-        const host::FileHandle fd = descriptor(handle);
-        if (fd == host::NO_HANDLE) {
+        const system_files::FileHandle fd = descriptor(handle);
+        if (fd == system_files::NO_HANDLE) {
             return false;
         }
-        const std::int64_t end = host::seek_end(fd);
+        const std::int64_t end = system_files::seek_end(fd);
         if (end < 0) {
             return false;
         }
@@ -87,25 +87,25 @@ struct FileTable {
 
     bool seek_start(int handle)
     {
-        const host::FileHandle fd = descriptor(handle);
-        return fd != host::NO_HANDLE && host::seek_start(fd);
+        const system_files::FileHandle fd = descriptor(handle);
+        return fd != system_files::NO_HANDLE && system_files::seek_start(fd);
     }
 
     bool close_file(int handle)
     {
-        const host::FileHandle fd = descriptor(handle);
-        if (fd == host::NO_HANDLE) {
+        const system_files::FileHandle fd = descriptor(handle);
+        if (fd == system_files::NO_HANDLE) {
             return false;
         }
-        fds[handle] = host::NO_HANDLE;
-        return host::close(fd);
+        fds[handle] = system_files::NO_HANDLE;
+        return system_files::close(fd);
     }
 
     int open_count() const
     {
         int n = 0;
-        for (host::FileHandle fd : fds) {
-            n += fd != host::NO_HANDLE;
+        for (system_files::FileHandle fd : fds) {
+            n += fd != system_files::NO_HANDLE;
         }
         return n;
     }
@@ -113,9 +113,9 @@ struct FileTable {
     void close_all()
     {
         for (int h = 0; h < MAX_OPEN_FILES; ++h) {
-            if (fds[h] != host::NO_HANDLE) {
-                host::close(fds[h]);
-                fds[h] = host::NO_HANDLE;
+            if (fds[h] != system_files::NO_HANDLE) {
+                system_files::close(fds[h]);
+                fds[h] = system_files::NO_HANDLE;
             }
         }
     }

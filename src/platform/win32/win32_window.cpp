@@ -34,9 +34,10 @@ constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 constexpr int MAX_PRESCALED_PIXELS = SCREEN_WIDTH * sdl::MAX_PRESCALE * SCREEN_HEIGHT * sdl::MAX_PRESCALE;
 
 struct Picture {
-    std::uint32_t argb[256] = {};
+    std::uint32_t source[SCREEN_BYTES] = {}; // the last picture shown, in colour
+    bool valid = false;
     std::uint32_t pixels[MAX_PRESCALED_PIXELS] = {};
-    int factor = 0; // of pixels; 0 before the first drawing
+    int factor = 0; // of pixels; 0 when they are to be made again
 };
 Picture picture;
 
@@ -91,16 +92,26 @@ int scaled(int size, UINT dpi)
 
 // ---- Drawing -----------------------------------------------------------------------
 
+void take_picture(const std::uint8_t* screen, const std::uint8_t* rgb)
+{
+    std::uint32_t argb[256];
+    sdl::build_argb_table(rgb, argb);
+    for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
+        picture.source[i] = argb[screen[i]];
+    }
+    picture.valid = true;
+    picture.factor = 0;
+}
+
 void prescale(int k)
 {
-    sdl::build_argb_table(machine.shown.rgb, picture.argb);
     const int width = SCREEN_WIDTH * k;
     std::uint32_t* out = picture.pixels;
     for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        const std::uint8_t* row = machine.shown.screen + y * SCREEN_WIDTH;
+        const std::uint32_t* row = picture.source + y * SCREEN_WIDTH;
         std::uint32_t* first = out;
         for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const std::uint32_t colour = picture.argb[row[x]];
+            const std::uint32_t colour = row[x];
             for (int i = 0; i < k; ++i) {
                 *out++ = colour;
             }
@@ -133,7 +144,7 @@ void paint(HDC dc)
     fill_black(dc, 0, box.y + box.h, client.right, client.bottom);
     fill_black(dc, 0, box.y, box.x, box.y + box.h);
     fill_black(dc, box.x + box.w, box.y, client.right, box.y + box.h);
-    if (!machine.shown.valid) {
+    if (!picture.valid) {
         fill_black(dc, box.x, box.y, box.x + box.w, box.y + box.h);
         return;
     }
@@ -165,7 +176,7 @@ void queue_pointer(common::InputKind kind, LPARAM position, bool left_down)
     GetClientRect(machine.window, &client);
     const sdl::DriverPoint p =
         sdl::window_to_driver_point(GET_X_LPARAM(position), GET_Y_LPARAM(position), client.right, client.bottom);
-    machine.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
+    machine.delivery.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 
 bool held(int vk)
@@ -186,7 +197,7 @@ void queue_key(WPARAM vk, LPARAM flags)
     if (!game_key(code, unshifted, key) || ((flags & KEY_WAS_DOWN) != 0 && !is_arrow(key))) {
         return;
     }
-    machine.input.push({common::InputKind::Key, 0, 0, machine.mouse.buttons, key});
+    machine.delivery.input.push({common::InputKind::Key, 0, 0, machine.delivery.mouse.buttons, key});
 }
 
 // ---- Fullscreen --------------------------------------------------------------------
@@ -240,7 +251,7 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
 {
     switch (message) {
     case WM_CLOSE:
-        machine.close_requested = true;
+        machine.delivery.close_requested = true;
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -306,7 +317,7 @@ void report_window_problem(const char* what)
     char line[160];
     std::snprintf(line, sizeof line, "kalonde: %s (Windows error %lu)", what, GetLastError());
     print_problem(line);
-    machine.close_requested = true;
+    machine.delivery.close_requested = true;
 }
 
 } // namespace
@@ -355,8 +366,7 @@ void open_window()
         return;
     }
     fullscreen = Fullscreen{};
-    machine.shown.valid = false;
-    picture.factor = 0;
+    picture.valid = false;
     ShowWindow(machine.window, SW_SHOW);
     UpdateWindow(machine.window);
     SetForegroundWindow(machine.window);
@@ -370,15 +380,16 @@ void close_window()
         machine.window = nullptr;
     }
     fullscreen = Fullscreen{};
-    machine.shown.valid = false;
+    picture.valid = false;
+    machine.shown.forget();
     machine.presented_once = false;
     machine.present_waiting = false;
     machine.must_present = false;
 }
 
-void draw_window()
+void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb)
 {
-    picture.factor = 0; // the picture taken is new
+    take_picture(screen, rgb);
     HDC dc = GetDC(machine.window);
     if (dc) {
         paint(dc);

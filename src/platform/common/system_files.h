@@ -1,13 +1,13 @@
 // The host system's file calls under the file table: read-only opening in
 // binary mode, reading, seeking and closing, and the current folder. POSIX
-// systems take host_files_posix.cpp, Windows win32/host_files.cpp; every
+// systems take system_files_posix.cpp, Windows win32/system_files.cpp; every
 // backend on a host (the headless machine too) uses the same.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::common::host {
+namespace platform::common::system_files {
 
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle NO_HANDLE = -1;
@@ -25,4 +25,4 @@ bool close(FileHandle file);
 // cannot be told.
 bool current_folder(char* out, std::size_t size);
 
-} // namespace platform::common::host
+} // namespace platform::common::system_files

@@ -1,11 +1,11 @@
-// The file table's system calls on a POSIX system (host_files.h).
-#include "platform/common/host_files.h"
+// The file table's system calls on a POSIX system (system_files.h).
+#include "platform/common/system_files.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace platform::common::host {
+namespace platform::common::system_files {
 
 FileHandle open_for_reading(const char* path)
 {
@@ -43,4 +43,4 @@ bool current_folder(char* out, std::size_t size)
     return ::getcwd(out, size) != nullptr;
 }
 
-} // namespace platform::common::host
+} // namespace platform::common::system_files

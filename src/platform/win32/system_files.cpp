@@ -1,12 +1,12 @@
-// The file table's system calls on Windows (common/host_files.h): files are
+// The file table's system calls on Windows (common/system_files.h): files are
 // opened through the wide functions, so a folder with any name works, and
 // read as raw bytes, never through a text mode that would change them.
-#include "platform/common/host_files.h"
+#include "platform/common/system_files.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
 
-namespace platform::common::host {
+namespace platform::common::system_files {
 
 namespace {
 
@@ -78,4 +78,4 @@ bool current_folder(char* out, std::size_t size)
     return n > 0 && n < WIDE_PATH_SIZE && win32::to_utf8(wide, out, size);
 }
 
-} // namespace platform::common::host
+} // namespace platform::common::system_files
