@@ -202,7 +202,7 @@ void search_last_ply(SearchContext& ctx, SearchFrame& frame, const SearchPositio
 // The gains of side S's moves in `position`, run by run, into the last-ply
 // table.
 template <int D>
-void note_runs(LastPlyGains& table, Mask moves, Mask opposing)
+[[gnu::always_inline]] inline void note_runs(LastPlyGains& table, Mask moves, Mask opposing)
 {
     visit_squares(moves, [&](int target) {
         const int gain = 2 * bitboard::run_weight<D>(target, bitboard::run_end<D>(target, opposing));

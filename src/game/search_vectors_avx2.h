@@ -269,7 +269,7 @@ inline GainBlock scan_gain_block(std::int16_t* table, int block, __m256i limit, 
 // when asked clears it. A move cuts off when its gain with its square's
 // weight exceeds `threshold`.
 template <bool Clear>
-GainScan scan_gains(std::int16_t* table, int threshold)
+[[gnu::always_inline]] inline GainScan scan_gains(std::int16_t* table, int threshold)
 {
     GainScan scan;
     // A move's total is at least 3 and other squares' is 0, so a cut is a

@@ -24,7 +24,7 @@ using bitboard::moves_by_direction;
 // when asked clears it. A move cuts off when its gain with its square's
 // weight exceeds `threshold`.
 template <bool Clear>
-GainScan scan_gains(std::int16_t* table, int threshold)
+[[gnu::always_inline]] inline GainScan scan_gains(std::int16_t* table, int threshold)
 {
     GainScan scan;
 #if defined(__SSE2__)
