@@ -15,6 +15,7 @@ constexpr const wchar_t* TEXT_FONT = L"Consolas";
 constexpr std::size_t KEPT_BYTES = 8192;
 constexpr std::size_t WIDE_SIZE = KEPT_BYTES + 1;
 constexpr std::size_t MAX_LINES = 64;
+constexpr int TEXT_COLUMNS = 80; // the text mode's width
 constexpr int FONT_POINTS = 11;
 constexpr int POINTS_PER_INCH = 72;
 constexpr int MARGIN_CHARACTERS = 2;
@@ -37,14 +38,15 @@ struct TextScreen {
 };
 TextScreen screen;
 
-// The kept text as lines, with no empty last one.
+// The kept text as lines of at most TEXT_COLUMNS characters, as a text
+// screen wraps them, with no empty last one.
 void split_lines()
 {
     screen.line_count = 0;
     wchar_t* p = screen.wide;
     while (*p != L'\0' && screen.line_count < static_cast<int>(MAX_LINES)) {
         wchar_t* end = p;
-        while (*end != L'\0' && *end != L'\n') {
+        while (*end != L'\0' && *end != L'\n' && end - p < TEXT_COLUMNS) {
             ++end;
         }
         screen.lines[screen.line_count++] = {p, static_cast<int>(end - p)};
