@@ -98,6 +98,14 @@ const std::vector<SuitePosition>& suite()
     return positions;
 }
 
+// What the memo did over the suite: summed over its searches.
+struct MemoTotals {
+    std::uint64_t lookups = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t replayed = 0;
+};
+MemoTotals memo_totals;
+
 // One computer turn's search; returns the nodes it entered.
 std::uint64_t fast_search(const SuitePosition& position, int level)
 {
@@ -107,7 +115,25 @@ std::uint64_t fast_search(const SuitePosition& position, int level)
     count_root_moves(hooks);
     const SearchResult result = choose_computer_move(level, hooks);
     benchmark::DoNotOptimize(result);
+    const MemoFigures memo = last_memo_figures();
+    memo_totals.lookups += memo.lookups;
+    memo_totals.hits += memo.hits;
+    memo_totals.replayed += memo.replayed_nodes;
     return result.nodes;
+}
+
+// The memo's counters over the benchmark's searches: the nodes actually
+// searched (those of the sequential search less those replayed from the
+// memo) and the share of the memo's lookups that found an entry.
+void report_memo(benchmark::State& state, std::uint64_t nodes)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["searched"] = static_cast<double>(nodes - memo_totals.replayed) / runs;
+    state.counters["searched_ratio"] =
+        nodes == 0 ? 0.0 : static_cast<double>(nodes - memo_totals.replayed) / static_cast<double>(nodes);
+    state.counters["memo_hit_rate"] =
+        memo_totals.lookups == 0 ? 0.0 : static_cast<double>(memo_totals.hits) / static_cast<double>(memo_totals.lookups);
+    memo_totals = {};
 }
 
 std::uint64_t reference_search(const SuitePosition& position, int level)
@@ -128,6 +154,7 @@ void search_suite(benchmark::State& state)
     const int level = static_cast<int>(state.range(0));
     // No tick handler is installed, so the tie-break bit stays as set.
     platform::headless::reset_machine();
+    memo_totals = {};
     mouse.PendingButton = BUTTON_NONE;
     std::uint64_t nodes = 0;
     double slowest = 0;
@@ -150,6 +177,9 @@ void search_suite(benchmark::State& state)
     state.counters["slowest_line"] = static_cast<double>(slowest_line);
     state.counters["positions"] = static_cast<double>(suite().size());
     state.counters["over_turn_minimum"] = over_turn_minimum;
+    if (Search == fast_search) {
+        report_memo(state, nodes);
+    }
 }
 
 double thread_cpu_seconds()

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: kalonde-engine [--threads N] < POSITIONS\n"
+    "Usage: kalonde-engine [--threads N] [--memo MB] < POSITIONS\n"
     "Runs the computer player on positions read from standard input and prints\n"
     "its answer to each, one line for each line read.\n"
     "\n"
@@ -41,6 +42,8 @@ constexpr const char* USAGE =
     "\n"
     "Options:\n"
     "  --threads N  search on N threads (default 1); the answer is the same\n"
+    "  --memo MB    the memo of subtrees' table in megabytes, 0 for none\n"
+    "               (default 64, in the browser build 8); the answer is the same\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n"
     "\n"
@@ -114,6 +117,7 @@ void run_position(const Position& position)
     std::printf("%d %d %d %llu\n", row, static_cast<int>(result.column), static_cast<int>(result.value),
                 static_cast<unsigned long long>(result.nodes));
     std::fflush(stdout);
+    if (std::getenv("MEMO_DEBUG")) { const auto f = kalonde::last_memo_figures(); std::fprintf(stderr, "lookups %llu hits %llu replayed %llu entries %zu\n", (unsigned long long)f.lookups, (unsigned long long)f.hits, (unsigned long long)f.replayed_nodes, f.entries); }
 }
 
 int wrong_option(const char* message, const char* argument)
@@ -127,6 +131,11 @@ int wrong_option(const char* message, const char* argument)
 int main(int argc, char** argv)
 {
     int threads = 1;
+#ifdef __EMSCRIPTEN__
+    int memo_megabytes = static_cast<int>(kalonde::PAGE_MEMO_BYTES >> 20);
+#else
+    int memo_megabytes = static_cast<int>(kalonde::NATIVE_MEMO_BYTES >> 20);
+#endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
@@ -143,10 +152,19 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--memo") == 0) {
+            if (i + 1 == argc || !parse_number(argv[i + 1], 0, 999, memo_megabytes)) {
+                return wrong_option("--memo needs a size from 0 to 999 megabytes", i + 1 < argc ? argv[i + 1] : "");
+            }
+            ++i;
+            continue;
+        }
         return wrong_option("unknown argument", argv[i]);
     }
     platform::headless::reset_machine();
-    kalonde::start_search_threads(threads);
+    kalonde::SearchStorage storage;
+    storage.memo_bytes = static_cast<std::size_t>(memo_megabytes) << 20;
+    kalonde::start_search_threads(threads, storage);
     int status = 0;
     std::string line;
     unsigned long line_number = 0;
