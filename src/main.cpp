@@ -40,9 +40,13 @@ int main(int argc, char** argv)
         std::printf("kalonde %s\n", KALONDE_VERSION);
         return 0;
     }
-    // The computer's search threads and all their storage are made now,
-    // before the game starts.
-    kalonde::start_search_threads(kalonde::search_threads_from_environment());
+    // The computer's search threads and all the search's storage are made
+    // now, before the game starts; the page's memory holds a smaller memo.
+    kalonde::SearchStorage storage;
+#ifdef __EMSCRIPTEN__
+    storage.memo_bytes = kalonde::PAGE_MEMO_BYTES;
+#endif
+    kalonde::start_search_threads(kalonde::search_threads_from_environment(), storage);
     try {
         kalonde::start_up(tail);
     } catch (const platform::ProgramTerminated& end) {

@@ -266,12 +266,14 @@ bool find(const Key& key, ChildList& list)
             list.children[k] = {value_at(values, k), counts & UINT32_MAX, counts >> 32};
         }
         std::atomic_thread_fence(std::memory_order_acquire);
-        if (bucket.tags[e].version.load(std::memory_order_relaxed) != version || count == 0) {
+        if (bucket.tags[e].version.load(std::memory_order_relaxed) != version) {
             return false; // written meanwhile: missed
         }
         list.count = count;
         list.all_tried = (header & COMPLETE_BIT) != 0;
-        list.squares[count - 1] = static_cast<std::uint8_t>(header >> LAST_SQUARE_SHIFT);
+        if (count > 0) {
+            list.squares[count - 1] = static_cast<std::uint8_t>(header >> LAST_SQUARE_SHIFT);
+        }
         const auto without_value = static_cast<std::int16_t>(static_cast<std::uint16_t>(header >> WITHOUT_MOVE_SHIFT));
         list.without_move = {without_value, without & UINT32_MAX, without >> 32};
         return true;
@@ -283,7 +285,7 @@ void store(const Key& key, const ChildList& list)
 {
     const int count = std::min(list.count, table.children);
     const bool complete = list.all_tried && count == list.count;
-    if (count == 0 || (complete && !fits_counts_word(list.without_move))) {
+    if ((count == 0 && !complete) || (complete && !fits_counts_word(list.without_move))) {
         return;
     }
     for (int k = 0; k < count; ++k) {
@@ -308,7 +310,7 @@ void store(const Key& key, const ChildList& list)
         entry.words[w].store(key.words[w], std::memory_order_relaxed);
     }
     entry.words[HEADER_WORD].store(
-        header_of(count, complete, list.squares[count - 1], complete ? list.without_move.value : 0),
+        header_of(count, complete, count > 0 ? list.squares[count - 1] : 0, complete ? list.without_move.value : 0),
         std::memory_order_relaxed);
     entry.words[WITHOUT_MOVE_WORD].store(complete ? counts_word(list.without_move) : 0, std::memory_order_relaxed);
     std::uint64_t values[VALUE_WORDS] = {};

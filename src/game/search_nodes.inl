@@ -393,12 +393,9 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         return frame.best_value;
     }
     const bool memoized = ctx.memo_on && !at_root && ctx.level - depth >= memo::MIN_PLIES;
-    memo::Key key{};
-    if (memoized) {
-        // The entry is read from memory while the moves are found.
-        key = memo::key_of(parent, S, ctx.level - depth);
-        memo::prefetch(key);
-    }
+    // The parent has started reading the entry from memory
+    // (prefetch_child_entry).
+    const memo::Key key = memoized ? memo::key_of(parent, S, ctx.level - depth) : memo::Key{};
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
     const bool children_mend = depth + 2 == ctx.level;

@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -117,7 +116,6 @@ void run_position(const Position& position)
     std::printf("%d %d %d %llu\n", row, static_cast<int>(result.column), static_cast<int>(result.value),
                 static_cast<unsigned long long>(result.nodes));
     std::fflush(stdout);
-    if (std::getenv("MEMO_DEBUG")) { const auto f = kalonde::last_memo_figures(); std::fprintf(stderr, "lookups %llu hits %llu replayed %llu entries %zu\n", (unsigned long long)f.lookups, (unsigned long long)f.hits, (unsigned long long)f.replayed_nodes, f.entries); }
 }
 
 int wrong_option(const char* message, const char* argument)
