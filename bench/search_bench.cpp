@@ -32,7 +32,12 @@
 //                     for every thread count),
 //   entered           the node searches the threads entered, those of
 //                     tasks dropped or replayed only in part included,
-//   entered_ratio     entered / nodes.
+//   entered_ratio     entered / nodes (replayed nodes included).
+// "fast" and "threads" report too what the memo of subtrees did:
+//   searched          the nodes actually searched: the sequential search's
+//                     less those replayed from the memo,
+//   searched_ratio    searched / nodes,
+//   memo_hit_rate     the share of the memo's lookups that found an entry.
 // The reference at level 7 takes minutes; pick runs with --benchmark_filter,
 // e.g. --benchmark_filter='fast' or 'reference/level:5'.
 #include "frame/timer.h"
@@ -229,6 +234,7 @@ void search_on_threads(benchmark::State& state)
     const int threads = start_search_threads(static_cast<int>(state.range(1)));
     platform::headless::reset_machine();
     mouse.PendingButton = BUTTON_NONE;
+    memo_totals = {};
     std::uint64_t nodes = 0;
     std::uint64_t entered = 0;
     double total = 0;
@@ -256,6 +262,7 @@ void search_on_threads(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(nodes) / runs;
     state.counters["entered"] = static_cast<double>(entered) / runs;
     state.counters["entered_ratio"] = static_cast<double>(entered) / static_cast<double>(nodes);
+    report_memo(state, nodes);
     start_search_threads(threads_before);
 }
 

@@ -1,7 +1,8 @@
-// The memo of subtrees: for a node with two or more plies left, the list of
-// its children's results in square order (each child's value for the node's
-// own best so far, with the node searches and polling points of its subtree)
-// and, when every move was tried, what the node is worth without a move. A
+// The memo of subtrees: for a node with MIN_PLIES or more plies left, the
+// list of its children's results in square order (each child's value for the
+// node's own best so far, with the node searches and polling points of its
+// subtree) and, when every move was tried, what the node is worth without a
+// move. A
 // node's children's results do not depend on the bound its parent hands it,
 // so the list, once known, is replayed under any bound (replay_memo_children
 // in search_nodes.inl) and gives the same value and counts as the search.
@@ -20,8 +21,9 @@
 
 namespace kalonde::memo {
 
-// The fewest plies left below a node that the memo keeps.
-inline constexpr int MIN_PLIES = 2;
+// The fewest plies left below a node that the memo keeps: the subtrees of
+// nodes with two plies left are too cheap for a lookup in a large table.
+inline constexpr int MIN_PLIES = 3;
 // The most children an entry holds; a node with more replays these and
 // searches the others every time.
 inline constexpr int MAX_CHILDREN = 20;
