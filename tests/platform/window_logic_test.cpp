@@ -1,5 +1,5 @@
-// The window backend's arithmetic: colours, scaling, pointer mapping through
-// the letterbox, change detection and wait lengths.
+// The window backend's arithmetic: colours, scaling and pointer mapping
+// through the letterbox.
 #include "platform/sdl/window_logic.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@ namespace {
 
 using namespace platform;
 using namespace platform::sdl;
+using platform::common::expand_colour;
 
 TEST(WindowColours, SixBitValuesSpreadOverEightBitsRounded)
 {
@@ -99,36 +100,6 @@ TEST(WindowPointer, EveryScreenPixelCentreMapsBackToItself)
             const int wy = r.y + (2 * sy + 1) * r.h / 400;
             ASSERT_EQ(window_to_driver_point(r.x, wy, size[0], size[1]).y, sy) << size[0] << " x " << size[1];
         }
-    }
-}
-
-TEST(WindowPicture, ChangeOfAnyPixelOrColourIsSeen)
-{
-    static std::uint8_t screen[SCREEN_BYTES] = {};
-    static std::uint8_t rgb[PALETTE_BYTES] = {};
-    static ShownPicture shown;
-    EXPECT_TRUE(shown.differs(screen, rgb)); // nothing shown yet
-    shown.take(screen, rgb);
-    EXPECT_FALSE(shown.differs(screen, rgb));
-    screen[SCREEN_BYTES - 1] = 7;
-    EXPECT_TRUE(shown.differs(screen, rgb));
-    shown.take(screen, rgb);
-    rgb[0] = 1;
-    EXPECT_TRUE(shown.differs(screen, rgb));
-}
-
-TEST(WindowWaiting, WaitsRoundUpToWholeMilliseconds)
-{
-    struct Case {
-        Nanos now, moment;
-        int ms;
-    };
-    const Case cases[] = {
-        {0, 0, 0},        {5000000, 1000, 0}, {0, 1, 1},           {0, 1000000, 1},
-        {0, 1000001, 2},  {0, 54925401, 55},  {0, 1ull << 62, 1000000},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(millis_until(c.now, c.moment), c.ms) << c.now << " -> " << c.moment;
     }
 }
 

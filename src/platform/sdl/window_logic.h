@@ -1,8 +1,9 @@
 // The window backend's arithmetic and bookkeeping, kept apart from SDL so it
-// can be tested on its own: colour expansion, the pre-scale factor, pointer
-// mapping, change detection and the wait until the next tick.
+// can be tested on its own: the colour table, the pre-scale factor and
+// pointer mapping.
 #pragma once
 
+#include "platform/common/colour_registers.h"
 #include "platform/common/letterbox.h"
 #include "platform/platform.h"
 
@@ -12,26 +13,12 @@
 
 namespace platform::sdl {
 
-using Nanos = std::uint64_t;
-
 // ---- Colours -----------------------------------------------------------------
-
-inline constexpr int COLOUR_REGISTER_MAX = 63;
-
-// A 6-bit colour register value on the 8-bit scale, rounded to nearest.
-inline constexpr std::uint8_t expand_colour(std::uint8_t value)
-{
-    const unsigned v = value & COLOUR_REGISTER_MAX;
-    return static_cast<std::uint8_t>((v * 255 + COLOUR_REGISTER_MAX / 2) / COLOUR_REGISTER_MAX);
-}
 
 // The 256 colour registers as opaque 0xAARRGGBB pixels.
 inline void build_argb_table(const std::uint8_t rgb[PALETTE_BYTES], std::uint32_t argb[256])
 {
-    for (int i = 0; i < 256; ++i) {
-        argb[i] = 0xFF000000u | (std::uint32_t{expand_colour(rgb[i * 3])} << 16) |
-                  (std::uint32_t{expand_colour(rgb[i * 3 + 1])} << 8) | expand_colour(rgb[i * 3 + 2]);
-    }
+    common::build_pixel_table(rgb, argb, 16, 0);
 }
 
 // ---- Scaling -----------------------------------------------------------------
@@ -70,44 +57,6 @@ inline DriverPoint window_to_driver_point(int x, int y, int window_w, int window
     const common::Rect r = common::letterbox(window_w, window_h);
     return {common::window_to_driver(x, r.x, r.w, common::DRIVER_WIDTH),
             common::window_to_driver(y, r.y, r.h, common::DRIVER_HEIGHT)};
-}
-
-// ---- What the window shows ---------------------------------------------------
-
-// A copy of the screen memory and colour registers last shown, to tell at a
-// polling point whether the picture changed since.
-struct ShownPicture {
-    std::uint8_t screen[SCREEN_BYTES] = {};
-    std::uint8_t rgb[PALETTE_BYTES] = {};
-    bool valid = false;
-
-    bool differs(const std::uint8_t* now_screen, const std::uint8_t* now_rgb) const
-    {
-        return !valid || std::memcmp(screen, now_screen, SCREEN_BYTES) != 0 ||
-               std::memcmp(rgb, now_rgb, PALETTE_BYTES) != 0;
-    }
-
-    void take(const std::uint8_t* now_screen, const std::uint8_t* now_rgb)
-    {
-        std::memcpy(screen, now_screen, SCREEN_BYTES);
-        std::memcpy(rgb, now_rgb, PALETTE_BYTES);
-        valid = true;
-    }
-};
-
-// ---- Waiting -----------------------------------------------------------------
-
-inline constexpr Nanos NANOS_PER_MILLI = 1000000;
-
-// Whole milliseconds to wait from now until a moment, rounded up so the
-// wait never ends early; 0 when the moment has come.
-inline int millis_until(Nanos now, Nanos moment)
-{
-    if (moment <= now) {
-        return 0;
-    }
-    const Nanos ms = (moment - now + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
-    return ms > 1000000 ? 1000000 : static_cast<int>(ms);
 }
 
 } // namespace platform::sdl

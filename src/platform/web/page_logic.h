@@ -1,11 +1,12 @@
 // The page backend's arithmetic and bookkeeping, kept apart from the browser
-// so that it can be tested natively: colours for the canvas, where the
-// canvas sits in the page, pointer positions onto the driver's coordinates,
-// the test for a changed picture and the wait's length. The input between
-// polling points waits in common/input_queue.h.
+// so that it can be tested natively: colours for the canvas, pointer
+// positions onto the driver's coordinates, the clock's reading and the keys.
+// The input between polling points waits in common/input_queue.h.
 #pragma once
 
+#include "platform/common/colour_registers.h"
 #include "platform/common/letterbox.h"
+#include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -16,24 +17,11 @@ namespace platform::web {
 
 // ---- Colours -------------------------------------------------------------------
 
-inline constexpr unsigned DAC_MAX = 63;
-
-// One 6-bit colour register value on the canvas's 8-bit scale, rounded.
-inline constexpr std::uint8_t canvas_level(std::uint8_t value)
-{
-    const unsigned v = value & DAC_MAX;
-    return static_cast<std::uint8_t>((v * 255 + DAC_MAX / 2) / DAC_MAX);
-}
-
 // The colour registers as opaque canvas pixels: red, green, blue and alpha
 // bytes in memory order, read here as little-endian words.
 inline void build_rgba_table(const std::uint8_t registers[PALETTE_BYTES], std::uint32_t rgba[256])
 {
-    for (int entry = 0; entry < 256; ++entry) {
-        const std::uint8_t* c = registers + entry * 3;
-        rgba[entry] = 0xFF000000u | std::uint32_t{canvas_level(c[2])} << 16 | std::uint32_t{canvas_level(c[1])} << 8 |
-                      canvas_level(c[0]);
-    }
+    common::build_pixel_table(registers, rgba, 0, 16);
 }
 
 // The screen's indexes as canvas pixels.
@@ -58,52 +46,12 @@ inline DriverPosition page_to_driver(int x, int y, const common::Rect& canvas)
             common::window_to_driver(y, canvas.y, canvas.h, common::DRIVER_HEIGHT)};
 }
 
-// ---- What the canvas shows -------------------------------------------------------------
-
-// The screen and colour registers as last drawn on the canvas.
-class DrawnPicture {
-public:
-    bool changed(const std::uint8_t* screen, const std::uint8_t* registers) const
-    {
-        return !valid_ || std::memcmp(screen_, screen, SCREEN_BYTES) != 0 ||
-               std::memcmp(registers_, registers, PALETTE_BYTES) != 0;
-    }
-
-    void remember(const std::uint8_t* screen, const std::uint8_t* registers)
-    {
-        std::memcpy(screen_, screen, SCREEN_BYTES);
-        std::memcpy(registers_, registers, PALETTE_BYTES);
-        valid_ = true;
-    }
-
-    void forget() { valid_ = false; }
-
-private:
-    std::uint8_t screen_[SCREEN_BYTES] = {};
-    std::uint8_t registers_[PALETTE_BYTES] = {};
-    bool valid_ = false;
-};
-
-// ---- Waiting -----------------------------------------------------------------------------
-
-using Nanos = std::uint64_t;
-inline constexpr Nanos NANOS_PER_MILLI = 1000000;
+// ---- The clock ---------------------------------------------------------------------
 
 // Milliseconds of the browser's clock as whole nanoseconds (never negative).
-inline Nanos millis_to_nanos(double ms)
+inline common::Nanos millis_to_nanos(double ms)
 {
-    return ms > 0 ? static_cast<Nanos>(ms * static_cast<double>(NANOS_PER_MILLI)) : 0;
-}
-
-// How long to let the browser have its turn before a moment: whole
-// milliseconds, rounded up so the wait never ends early; 0 when it has come.
-inline int wait_millis(Nanos now, Nanos moment)
-{
-    if (moment <= now) {
-        return 0;
-    }
-    const Nanos ms = (moment - now + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
-    return ms > 60000 ? 60000 : static_cast<int>(ms);
+    return ms > 0 ? static_cast<common::Nanos>(ms * static_cast<double>(common::NANOS_PER_MILLI)) : 0;
 }
 
 // ---- Keys ----------------------------------------------------------------------
