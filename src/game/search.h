@@ -95,6 +95,7 @@ std::int16_t search_computer(const ScoreBoard& position, int level, const Search
 // memory is fixed when it is built.
 inline constexpr std::size_t NATIVE_MEMO_BYTES = std::size_t{64} << 20;
 inline constexpr std::size_t PAGE_MEMO_BYTES = std::size_t{8} << 20;
+// The most children a memo entry keeps.
 inline constexpr int MEMO_CHILDREN = 20;
 
 // The search's storage, made at start-up with its threads: the memo of

@@ -26,7 +26,7 @@ namespace kalonde::memo {
 inline constexpr int MIN_PLIES = 3;
 // The most children an entry holds; a node with more replays these and
 // searches the others every time.
-inline constexpr int MAX_CHILDREN = 20;
+inline constexpr int MAX_CHILDREN = MEMO_CHILDREN;
 
 // A node's full key and its place in the table.
 struct Key {
