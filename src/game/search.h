@@ -95,8 +95,6 @@ std::int16_t search_computer(const ScoreBoard& position, int level, const Search
 // calling thread alone and no thread is started. Returns the count in use.
 int start_search_threads(int count);
 int search_threads();
-// The thread count asked for in the environment (KALONDE_THREADS), or 0.
-int search_threads_from_environment();
 
 // The two compiled copies of the node searches: for any processor of the
 // architecture, and for processors with AVX2 (chosen at start when present).
