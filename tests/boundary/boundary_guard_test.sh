@@ -17,16 +17,24 @@ fi
 
 output=$("$check" --objdump "$objdump_tool" "$nm_tool" "$violating" 2>&1) && fail "a library that calls the host directly was let through"
 echo "$output"
-# Each call, as the guard names it (its checked form in brackets);
-# std::this_thread::sleep_for is nanosleep.
+# Each call, as the guard names it; std::this_thread::sleep_for is nanosleep.
 expected=(
-    'fopen' 'printf' 'std::chrono::_V2::steady_clock::now()' 'std::basic_ifstream'
-    'std::cout' 'read (as __read_chk)' 'fgets (as __fgets_chk)' 'open (as __open_2)' 'scanf (as __isoc99_scanf)'
-    'std::cin' 'timespec_get' 'std::terminate()' 'syscall' 'system' 'getenv' 'the rdtsc instruction'
+    'fopen' 'printf' 'std::chrono::_V2::steady_clock::now()' 'std::basic_ifstream<char, std::char_traits<char> >::~basic_ifstream()'
+    'std::cout' 'read' 'fgets' 'open' 'scanf' 'std::cin' 'timespec_get' 'std::terminate()' 'syscall' 'system' 'getenv'
     'SDL_Delay' 'SDL_GetTicks' 'emscripten_get_now' 'nanosleep' 'exit'
 )
+reported=$(sed -nE "s/^check-boundary: not for the game's code: (.*), in [^,]*$/\1/p" <<<"$output" | sed -E 's/ \(as [^)]*\)$//')
 for name in "${expected[@]}"; do
-    grep -F "not for the game's code: " <<<"$output" | grep -qF -- "$name" || fail "not refused by name: $name"
+    grep -qxF -- "$name" <<<"$reported" || fail "not refused by name: $name"
+done
+grep -q "not for the game's code: the rdtsc instruction, in boundary_violations" <<<"$output" ||
+    fail "the rdtsc instruction was not found"
+# The checked forms that GCC makes under _FORTIFY_SOURCE, named as what they stand for.
+for form in 'read (as __read_chk)' 'fgets (as __fgets_chk)' 'open (as __open_2)' 'scanf (as __isoc99_scanf)'; do
+    checked=${form#*as }
+    if "$nm_tool" -u "$violating" | grep -w -- "${checked%)}" >/dev/null; then
+        grep -qF -- "not for the game's code: $form" <<<"$output" || fail "not refused by name: $form"
+    fi
 done
 
 # "-": the compiler makes no GCC LTO objects.
