@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <exception>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -50,14 +49,13 @@ int boundary_violations(int choice, int flags, const char* path)
         std::timespec now{};
         return std::timespec_get(&now, TIME_UTC);
     }
-    case 10: std::terminate();
-    case 11: return static_cast<int>(syscall(SYS_getpid));
-    case 12: return std::system(path);
-    case 13: return std::getenv(path) != nullptr;
-    case 14: return static_cast<int>(__rdtsc());
-    case 15: SDL_Delay(1); return static_cast<int>(SDL_GetTicks());
-    case 16: return static_cast<int>(emscripten_get_now());
-    case 17: std::this_thread::sleep_for(std::chrono::milliseconds(1)); return 0;
+    case 10: return static_cast<int>(syscall(SYS_getpid));
+    case 11: return std::system(path);
+    case 12: return std::getenv(path) != nullptr;
+    case 13: return static_cast<int>(__rdtsc());
+    case 14: SDL_Delay(1); return static_cast<int>(SDL_GetTicks());
+    case 15: return static_cast<int>(emscripten_get_now());
+    case 16: std::this_thread::sleep_for(std::chrono::milliseconds(1)); return 0;
     default: std::exit(choice);
     }
 }
