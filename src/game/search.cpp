@@ -8,7 +8,6 @@
 #include "game/search_threads.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 namespace kalonde {
@@ -174,17 +173,6 @@ MemoFigures last_memo_figures()
 int search_threads()
 {
     return split_search::count();
-}
-
-int search_threads_from_environment()
-{
-    const char* text = std::getenv("KALONDE_THREADS");
-    if (text == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long count = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && count > 0 && count < 1000 ? static_cast<int>(count) : 0;
 }
 
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks)

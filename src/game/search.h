@@ -128,8 +128,6 @@ struct MemoFigures {
 };
 MemoFigures last_memo_figures();
 int search_threads();
-// The thread count asked for in the environment (KALONDE_THREADS), or 0.
-int search_threads_from_environment();
 
 // The two compiled copies of the node searches: for any processor of the
 // architecture, and for processors with AVX2 (chosen at start when present).
