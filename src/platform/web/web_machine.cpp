@@ -55,6 +55,7 @@ struct Machine {
     std::uint8_t screen[SCREEN_BYTES] = {};
     common::ColourRegisters colours;
     bool graphics_mode = false;
+    bool played = false; // the graphics mode was set: the game got going
     bool text_shown = false;
 
     // The canvas.
@@ -286,6 +287,7 @@ void set_graphics_mode()
     std::memset(machine.screen, 0, sizeof machine.screen);
     machine.colours.load_defaults();
     machine.graphics_mode = true;
+    machine.played = true;
     machine.text_shown = false;
     kalonde_page_show(0);
     listen_to_the_page();
@@ -441,9 +443,7 @@ void print_problem(const char* line)
 {
     show_text_screen();
     end_text_line();
-    const char* text = line ? line : "";
-    kalonde_page_print(text, static_cast<int>(std::strlen(text)));
-    kalonde_page_print("\n", 1);
+    kalonde_page_print_problem(line ? line : "");
 }
 
 void terminate(int code)
@@ -452,7 +452,7 @@ void terminate(int code)
     machine.files.close_all();
     machine.graphics_mode = false;
     machine.input.clear();
-    kalonde_page_ended(code);
+    kalonde_page_ended(code, machine.played ? 1 : 0);
     throw ProgramTerminated{code};
 }
 
