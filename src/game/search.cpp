@@ -146,12 +146,12 @@ NodeSearchCopy node_search_copy()
     return copy_in_use == &PORTABLE_NODE_SEARCHES ? NodeSearchCopy::Portable : NodeSearchCopy::Avx2;
 }
 
-int start_search_threads(int count)
+int start_search_threads(int count, const SearchStorage& storage)
 {
     if (count <= 0) {
         count = static_cast<int>(std::thread::hardware_concurrency());
     }
-    return split_search::start(count);
+    return split_search::start(count, storage);
 }
 
 int search_threads()

@@ -90,10 +90,20 @@ SearchResult choose_computer_move(int level, const SearchHooks& hooks);
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 std::int16_t search_computer(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 
-// Threads for the computer's search, made once at start-up: `count` threads
-// in all (0: one per hardware thread). With one, the search runs on the
-// calling thread alone and no thread is started. Returns the count in use.
-int start_search_threads(int count);
+// The storage of the search on threads, made with the threads: the records
+// of the split nodes below the root, and the child lists of tasks searched
+// before their bound is known. Whatever the sizes, the result is the same;
+// with too few records the search waits or searches a node where it stands.
+struct SearchStorage {
+    int split_nodes = 256;
+    int child_lists = 1024;
+};
+
+// Threads for the computer's search, made once at start-up with all their
+// storage: `count` threads in all (0: one per hardware thread). With one,
+// the search runs on the calling thread alone and no thread is started.
+// Returns the count in use.
+int start_search_threads(int count, const SearchStorage& storage = {});
 int search_threads();
 // The thread count asked for in the environment (KALONDE_THREADS), or 0.
 int search_threads_from_environment();

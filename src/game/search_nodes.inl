@@ -2,90 +2,33 @@
 // namespace of one copy, after the vector primitives of that copy
 // (search_vectors_portable.h or search_vectors_avx2.h), whose functions it
 // calls by their common names. Everything here is templated on the side to
-// move and on the hooks (search_hooks.h) that meet the world outside.
+// move and on the hooks (search_hooks.h: MainLineHooks, ThreadHooks) that
+// meet the world outside; the rules every form of the search shares
+// (start_value, cut_off_value, is_better, the move list, without_move) are in
+// search_rules.h.
 //
-// The human side maximises the score (the sum of the ScoreBoard), the
-// computer side minimises it; each node stops as soon as one answer shows
-// that its parent will not choose it. Squares are tried in index order.
-// Positions are held as two disc masks: the legal moves of a node come from
-// shifts of the masks, the turned discs of a move from the rays of its
-// square, the score is carried from move to move instead of being added up
-// at every leaf, and a move is taken back by restoring the parent's masks.
+// The human side maximises the score, the computer side minimises it; each
+// node (search_node) stops as soon as one answer shows that its parent will
+// not choose it. Squares are tried in index order (visit_squares). Positions
+// are SearchPosition records, two disc masks and the score: the legal moves
+// of a node come from shifts of the masks (moves_by_direction), the turned
+// discs of a move from the rays of its square (turning_runs), the score is
+// carried from move to move by make_move instead of being added up at every
+// leaf, and a move is taken back by making the next one from the parent's
+// masks again.
+//
 // A node two plies above the scoring depth finds the gains of the next
-// side's moves once; each of its children, one move away, mends only the
-// runs that end on a square that move changed, and its leaves are scored
-// from the mended gains without being played. A child whose first cut-off
-// comes below every square the move can have changed needs no mending.
+// side's moves once (find_last_ply_gains, into LastPlyGains); each of its
+// children, one move away, mends only the runs that end on a square that
+// move changed (search_mended_node, mend_runs), and its leaves are scored
+// from the mended gains without being played (scan_gains, enter_leaves). A
+// child whose first cut-off comes below every square the move can have
+// changed needs no mending (largest_below, cutting_in_base). Other nodes
+// one ply above the scoring depth score their leaves the same way from gains
+// found afresh (search_last_ply).
 //
 // Away from the root, taking a value equal to the best so far changes
-// nothing, so only the root reads the tie-break bit.
-
-constexpr Side other_side(Side side)
-{
-    return side == Side::Human ? Side::Computer : Side::Human;
-}
-
-// Best value at the start of a node, also its value when the side to move has
-// no disc left.
-constexpr std::int16_t start_value(Side side)
-{
-    return side == Side::Human ? static_cast<std::int16_t>(-SCORE_BOUND) : SCORE_BOUND;
-}
-
-// What a node returns when it is cut off: strictly worse for its parent.
-constexpr std::int16_t cut_off_value(Side side)
-{
-    return static_cast<std::int16_t>(-start_value(side));
-}
-
-template <Side S>
-bool is_better(std::int16_t value, std::int16_t best)
-{
-    if constexpr (S == Side::Human) {
-        return value > best;
-    } else {
-        return value < best;
-    }
-}
-
-// At the root a value equal to the best is taken when the tie-break bit,
-// read now, is 1.
-template <Side S>
-bool root_takes(std::int16_t value, std::int16_t best)
-{
-    return is_better<S>(value, best) || (value == best && (timer.TieBreakCounter & 1) != 0);
-}
-
-template <Side S>
-Mask own_discs(const SearchPosition& position)
-{
-    return S == Side::Human ? position.human : position.computer;
-}
-
-template <Side S>
-Mask opposing_discs(const SearchPosition& position)
-{
-    return S == Side::Human ? position.computer : position.human;
-}
-
-// The position after side S's move on target turning `flips`; `gain` is what
-// the turned discs add to the side's score (twice their weight, as they
-// change sign), the new disc adds its own weight.
-template <Side S>
-void make_move(SearchPosition& position, const SearchPosition& parent, int target, Mask flips, int gain)
-{
-    const Mask placed = bitboard::square_bit(target) | flips;
-    gain += SquareWeights[target];
-    if constexpr (S == Side::Human) {
-        position.human = parent.human | placed;
-        position.computer = parent.computer & ~flips;
-        position.score = static_cast<std::int16_t>(parent.score + gain);
-    } else {
-        position.computer = parent.computer | placed;
-        position.human = parent.human & ~flips;
-        position.score = static_cast<std::int16_t>(parent.score - gain);
-    }
-}
+// nothing, so only the root reads the tie-break bit (root_takes).
 
 template <Side S, class H>
 std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame);
@@ -136,38 +79,17 @@ std::int16_t search_child(SearchContext& ctx, const SearchPosition& position, Se
     return value;
 }
 
-// No move was taken: a full board is scored, a side without discs has lost,
-// otherwise the side passes and the other side moves on the same position.
+// No move was taken (search_rules.h's without_move): the value of a full
+// board or of a side without discs, or the other side's search after a pass.
 template <Side S, class H>
 std::int16_t value_without_move(SearchContext& ctx, SearchFrame& frame)
 {
     const SearchPosition& position = frame.position;
-    if ((position.human | position.computer) == bitboard::BOARD_MASK) {
-        return position.score;
-    }
-    if (own_discs<S>(position) == 0) {
-        return start_value(S);
+    const WithoutMove outcome = without_move<S>(position);
+    if (outcome != WithoutMove::Passes) {
+        return value_if_not_passing<S>(outcome, position);
     }
     return search_child<S, H>(ctx, position, &frame);
-}
-
-// Calls visit(square) for the squares of a mask in rising order while it
-// returns true; returns false when it stopped early. The two words of the
-// mask are walked one after the other.
-template <class Visit>
-bool visit_squares(Mask squares, Visit&& visit)
-{
-    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
-        if (!visit(__builtin_ctzll(low))) {
-            return false;
-        }
-    }
-    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
-        if (!visit(64 + __builtin_ctzll(high))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Adds, for each move in `moves`, what its run in direction D is worth to
@@ -202,39 +124,12 @@ int gain_of_move(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposi
     return (run_gain_if_turning<D>(target, by_direction, opposing) + ...);
 }
 
-// Adds the gain and the turned discs of the move on target's run in
-// direction D, when the move turns discs there.
-template <int D>
-void add_turning_run(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain, Mask& flips)
-{
-    if ((by_direction[D] & bitboard::square_bit(target)) == 0) {
-        return;
-    }
-    const int end = bitboard::run_end<D>(target, opposing);
-    gain += 2 * bitboard::run_weight<D>(target, end);
-    flips |= bitboard::run_between<D>(target, end);
-}
-
-// The gain and the turned discs of one move, found only for the moves a node
-// tries.
-template <int... D>
-[[gnu::always_inline]] inline Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
-                                                int& gain, std::integer_sequence<int, D...>)
-{
-    Mask flips = 0;
-    gain = 0;
-    (add_turning_run<D>(target, by_direction, opposing, gain, flips), ...);
-    return flips;
-}
-
 template <int... D>
 void add_all_runs(SearchFrame& frame, const Mask (&by_direction)[DIRECTIONS], Mask moves, Mask opposing,
                   std::integer_sequence<int, D...>)
 {
     (add_runs<D>(frame, by_direction[D] & moves, opposing), ...);
 }
-
-constexpr auto ALL_DIRECTIONS = std::make_integer_sequence<int, DIRECTIONS>{};
 
 // The squares of `squares` up to and including the lowest square of
 // `stops`: the moves tried up to the first that cuts off; all of them when
@@ -474,7 +369,7 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
             return false;
         }
         if (at_root) {
-            if (root_takes<S>(value, frame.best_value)) {
+            if (root_takes(S, value, frame.best_value)) {
                 frame.best_value = value;
                 ctx.recorded_square = target;
                 ctx.recorded_flips = bitboard::flip_counts_of_move(target, own, opposing);

@@ -22,7 +22,7 @@ namespace kalonde::split_search {
 
 // Makes `count` search threads with all their storage (none when count < 2);
 // replaces those made before. Returns the number made.
-int start(int count);
+int start(int count, const SearchStorage& storage);
 int count();
 // The node searches the threads entered in the last split search, those of
 // tasks that were dropped or replayed only in part included (benchmarks).

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o)
 struct Form {
     int threads;
     NodeSearchCopy copy;
+    SearchStorage storage{};
 };
 
 constexpr int MANY_THREADS = 9;
@@ -61,8 +63,16 @@ constexpr Form FORMS[] = {
 std::ostream& operator<<(std::ostream& out, const Form& form)
 {
     return out << form.threads << " thread(s), " << (form.copy == NodeSearchCopy::Avx2 ? "AVX2" : "portable")
-               << " copy";
+               << " copy, " << form.storage.split_nodes << " split nodes, " << form.storage.child_lists
+               << " lists";
 }
+
+bool operator==(const SearchStorage& a, const SearchStorage& b)
+{
+    return a.split_nodes == b.split_nodes && a.child_lists == b.child_lists;
+}
+
+SearchStorage storage_in_use{};
 
 // Puts the game's search into the form; false when the copy cannot run here.
 bool take_form(const Form& form)
@@ -70,8 +80,9 @@ bool take_form(const Form& form)
     if (!select_node_search_copy(form.copy)) {
         return false;
     }
-    if (search_threads() != form.threads) {
-        start_search_threads(form.threads);
+    if (search_threads() != form.threads || !(storage_in_use == form.storage)) {
+        start_search_threads(form.threads, form.storage);
+        storage_in_use = form.storage;
     }
     return true;
 }
@@ -231,9 +242,9 @@ protected:
     }
 
     // Every position at the level with both tie-break bits, in every form of
-    // the game's search; returns the number of positions searched before the
-    // first difference.
-    int expect_same(const std::vector<Board>& positions, int level)
+    // the game's search given; returns the number of positions searched
+    // before the first difference.
+    int expect_same(const std::vector<Board>& positions, int level, std::span<const Form> forms = FORMS)
     {
         std::vector<Outcome> expected;
         std::vector<std::uint16_t> totals;
@@ -244,7 +255,7 @@ protected:
             }
         }
         int compared = static_cast<int>(positions.size());
-        for (const Form& form : FORMS) {
+        for (const Form& form : forms) {
             if (!take_form(form)) {
                 continue;
             }
@@ -335,6 +346,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, SearchEquivalenceShard, testing::ValuesIn(all_s
                                     std::to_string(info.param.suite.shards);
                          });
 
+// Many threads with only a handful of split nodes and lists: the search
+// waits for storage, or searches a node where it stands when none is free,
+// and gives the sequential result.
+TEST_F(SearchEquivalenceTest, ThreadsWithLittleStorageGiveTheSequentialResult)
+{
+    constexpr Form starved[] = {
+        {64, NodeSearchCopy::Avx2, {6, 6}},
+        {64, NodeSearchCopy::Portable, {1, 0}},
+        {64, NodeSearchCopy::Avx2, {0, 2}},
+    };
+    std::vector<Board> positions = computer_to_move_positions(2001, 6, 1, 22);
+    positions.resize(std::min<std::size_t>(positions.size(), 4));
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_EQ(expect_same(positions, 7, starved), static_cast<int>(positions.size()));
+    storage_in_use = {};
+    start_search_threads(1);
+}
+
 TEST_F(SearchEquivalenceTest, HumanMovesAndRootMoveCountsAgree)
 {
     const std::vector<Board> positions = computer_to_move_positions(3001, 60, 20, BOARD_CELLS);
@@ -410,11 +439,18 @@ TEST_F(SearchEquivalenceTest, SearchAfterAnAbandonedSearchIsUnaffected)
 // ties fall the same way; a search that read the bit once, or polled
 // elsewhere, would part from the reference. The threads' search makes the
 // polling points of each root move's subtree as the root's replay reaches
-// it, so that it too reads the bit where the main line would.
-TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachComparison)
+// it, so that it too reads the bit where the main line would. At levels 6
+// and 7 the threads split nodes below the root as well.
+class TieBitChanging : public SearchEquivalenceTest, public testing::WithParamInterface<LevelSuite> {};
+
+TEST_P(TieBitChanging, IsReadAtEachComparison)
 {
     platform::headless::set_tick_hook(nullptr);
-    const std::vector<Board> positions = computer_to_move_positions(4001, 40, 5, BOARD_CELLS);
+    const LevelSuite& suite = GetParam();
+    const int level = suite.level;
+    const std::vector<Board> positions =
+        computer_to_move_positions(suite.first_seed, suite.games, suite.per_game, suite.max_empty);
+    ASSERT_GE(positions.size(), suite.minimum);
     // A tick about every 13 human nodes.
     const auto tick_every_13_polls = [] {
         platform::headless::reset_machine();
@@ -428,7 +464,7 @@ TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachCompariso
         tick_every_13_polls();
         rules.board = position;
         test_support::reference_count_root_moves();
-        reference.SearchLevel = 4;
+        reference.SearchLevel = static_cast<std::int16_t>(level);
         reference.nodes = 0;
         const std::int16_t value = test_support::reference_choose_computer_move();
         expected.push_back({reference.move_column == -1 ? -1 : reference.move_row, reference.move_column, value, {},
@@ -441,12 +477,12 @@ TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachCompariso
         }
         int changed = 0;
         for (std::size_t i = 0; i < positions.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "position " << i << ", " << form);
+            SCOPED_TRACE(testing::Message() << "position " << i << ", " << form << ", level " << level);
             tick_every_13_polls();
             rules.board = positions[i];
             count_root_moves(game_hooks());
             bar_drawings = 0;
-            const SearchResult result = choose_computer_move(4, game_hooks());
+            const SearchResult result = choose_computer_move(level, game_hooks());
             Outcome got{result.row, result.column, result.value, {}, result.nodes, search.progress_done};
             Outcome want = expected[i];
             if (want.column == -1) {
@@ -460,5 +496,17 @@ TEST_F(SearchEquivalenceTest, TieBitChangingDuringTheSearchIsReadAtEachCompariso
         EXPECT_GT(changed, 0); // the ticks did fall inside the searches
     }
 }
+
+// Whole games at level 4; positions near a game's end at levels 6 and 7.
+constexpr LevelSuite TICKING_SUITES[] = {
+    {4, 4001, 40, 5, BOARD_CELLS, 150, 1},
+    {6, 4101, 12, 2, 24, 20, 1},
+    {7, 4201, 12, 2, 18, 20, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, TieBitChanging, testing::ValuesIn(TICKING_SUITES),
+                         [](const testing::TestParamInfo<LevelSuite>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,22 +44,78 @@ TEST(InputQueue, MovementsMergePressesKeepTheirPlace)
     EXPECT_TRUE(q.empty());
 }
 
-TEST(InputQueue, AFullQueueDropsNewPressesButFollowsThePointer)
+// The queue as a string of kinds: m, p, r, k.
+std::string kinds_of(const std::vector<InputEvent>& events)
+{
+    std::string out;
+    for (const InputEvent& e : events) {
+        out += "mprk"[static_cast<int>(e.kind)];
+    }
+    return out;
+}
+
+InputKind kind_of(char c)
+{
+    switch (c) {
+    case 'm': return InputKind::Move;
+    case 'p': return InputKind::Press;
+    case 'r': return InputKind::Release;
+    default: return InputKind::Key;
+    }
+}
+
+// A full queue makes room for a press, a key or a release by dropping its
+// oldest motion (or, for a press or key, its oldest release when no motion
+// is left); a motion that finds no motion to drop is dropped, as is what
+// finds only presses and keys.
+TEST(InputQueue, AFullQueueKeepsEveryPressDroppingMotionFirst)
+{
+    struct Case {
+        const char* fill; // repeated to the queue's size
+        char pushed;
+        const char* head;   // the first kinds afterwards
+        const char* tail;   // the last kinds afterwards
+        std::uint16_t last; // x of the last event afterwards
+    };
+    const Case cases[] = {
+        {"pm", 'p', "ppm", "mp", 999}, // the oldest motion goes, the press is kept
+        {"pm", 'k', "ppm", "mk", 999},
+        {"rm", 'r', "rrm", "mr", 999},
+        {"mp", 'm', "pmp", "pm", 999}, // a motion after a press: the oldest motion goes
+        {"pr", 'p', "ppr", "rp", 999}, // no motion: the oldest release goes
+        {"pr", 'm', "prp", "pr", 255}, // no motion to drop: the new motion is dropped
+        {"pr", 'r', "prp", "pr", 255},
+        {"pk", 'p', "pkp", "pk", 255}, // only presses and keys: nothing is dropped for it
+    };
+    for (const Case& c : cases) {
+        InputQueue q;
+        const std::string fill = c.fill;
+        for (std::size_t i = 0; i < INPUT_QUEUE_SIZE; ++i) {
+            q.push({kind_of(fill[i % fill.size()]), static_cast<std::uint16_t>(i), 0, 0});
+        }
+        q.push({kind_of(c.pushed), 999, 0, 0});
+        const std::vector<InputEvent> got = drain(q);
+        const std::string kinds = kinds_of(got);
+        SCOPED_TRACE(std::string(c.fill) + " + " + c.pushed);
+        ASSERT_EQ(got.size(), INPUT_QUEUE_SIZE);
+        EXPECT_EQ(kinds.substr(0, 3), c.head);
+        EXPECT_EQ(kinds.substr(kinds.size() - 2), c.tail);
+        EXPECT_EQ(got.back().x, c.last);
+        // Every press kept keeps its order.
+        std::uint16_t previous = 0;
+        for (const InputEvent& e : got) {
+            if (e.kind == InputKind::Press) {
+                EXPECT_GE(e.x, previous);
+                previous = e.x;
+            }
+        }
+    }
+}
+
+// Taking some off makes room again, order kept.
+TEST(InputQueue, RoomTakenOffIsUsedAgainInOrder)
 {
     InputQueue q;
-    for (std::size_t i = 0; i < INPUT_QUEUE_SIZE - 1; ++i) {
-        q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
-    }
-    q.push({InputKind::Move, 1000, 0, 0}); // fills the last place
-    q.push({InputKind::Press, 2000, 0, 1}); // no room: dropped
-    q.push({InputKind::Move, 3000, 0, 0}); // merges into the last movement
-    std::vector<InputEvent> got = drain(q);
-    ASSERT_EQ(got.size(), INPUT_QUEUE_SIZE);
-    EXPECT_EQ(got[INPUT_QUEUE_SIZE - 2].x, INPUT_QUEUE_SIZE - 2);
-    EXPECT_EQ(got.back().kind, InputKind::Move);
-    EXPECT_EQ(got.back().x, 3000);
-
-    // Taking some off makes room again, order kept.
     for (int i = 0; i < 200; ++i) {
         q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
     }
@@ -69,7 +126,7 @@ TEST(InputQueue, AFullQueueDropsNewPressesButFollowsThePointer)
     for (int i = 200; i < 300; ++i) {
         q.push({InputKind::Press, static_cast<std::uint16_t>(i), 0, 1});
     }
-    got = drain(q);
+    const std::vector<InputEvent> got = drain(q);
     ASSERT_EQ(got.size(), 150u);
     for (std::size_t i = 0; i < got.size(); ++i) {
         EXPECT_EQ(got[i].x, 150 + i);

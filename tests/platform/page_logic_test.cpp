@@ -70,12 +70,8 @@ TEST(PagePicture, IsDrawnAgainOnlyWhenTheScreenOrTheRegistersChanged)
     EXPECT_TRUE(drawn.changed(screen, registers));
 }
 
-TEST(PageWait, LastsWholeMillisecondsRoundedUpToTheMoment)
+TEST(PageClock, ReadsWholeNanosecondsNeverNegative)
 {
-    EXPECT_EQ(wait_millis(5 * NANOS_PER_MILLI, 5 * NANOS_PER_MILLI), 0);
-    EXPECT_EQ(wait_millis(6 * NANOS_PER_MILLI, 5 * NANOS_PER_MILLI), 0);
-    EXPECT_EQ(wait_millis(0, 1), 1);
-    EXPECT_EQ(wait_millis(0, 54925401), 55); // one tick
     EXPECT_EQ(millis_to_nanos(-3.0), 0u);
     EXPECT_EQ(millis_to_nanos(1.5), 1500000u);
 }

@@ -3,7 +3,7 @@
 // already changed, never for a change it was not asked to watch, and never
 // loses a change made by another thread while the main thread gets ready to
 // sleep. The waits here are for conditions, never for time.
-#include "platform/sdl/signal_waiter.h"
+#include "platform/common/signal_waiter.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using platform::sdl::SignalWaiter;
+using platform::common::SignalWaiter;
 
 // What the window system's wake would do: counted, and waited for.
 std::atomic<std::uint32_t> wakes{0};

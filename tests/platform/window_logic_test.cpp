@@ -117,19 +117,4 @@ TEST(WindowPicture, ChangeOfAnyPixelOrColourIsSeen)
     EXPECT_TRUE(shown.differs(screen, rgb));
 }
 
-TEST(WindowWaiting, WaitsRoundUpToWholeMilliseconds)
-{
-    struct Case {
-        Nanos now, moment;
-        int ms;
-    };
-    const Case cases[] = {
-        {0, 0, 0},        {5000000, 1000, 0}, {0, 1, 1},           {0, 1000000, 1},
-        {0, 1000001, 2},  {0, 54925401, 55},  {0, 1ull << 62, 1000000},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(millis_until(c.now, c.moment), c.ms) << c.now << " -> " << c.moment;
-    }
-}
-
 } // namespace

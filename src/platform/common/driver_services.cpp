@@ -22,36 +22,62 @@ void write_colour_data(std::uint8_t value)
     common::colour_registers().write_data(value);
 }
 
+// ---- Tick --------------------------------------------------------------------------
+
+TickHandler get_tick_vector()
+{
+    common::start_clock();
+    return common::delivery().tick_vector;
+}
+
+void set_tick_vector(TickHandler handler)
+{
+    common::start_clock();
+    common::delivery().tick_vector = handler ? handler : common::original_tick_handler;
+}
+
 // ---- Mouse driver ------------------------------------------------------------------
 
 void mouse_set_horizontal_range(std::uint16_t min, std::uint16_t max)
 {
-    common::mouse_driver().set_x_range(min, max);
+    common::delivery().mouse.set_x_range(min, max);
 }
 
 void mouse_set_vertical_range(std::uint16_t min, std::uint16_t max)
 {
-    common::mouse_driver().set_y_range(min, max);
+    common::delivery().mouse.set_y_range(min, max);
 }
 
 // Moves the driver's position only; the pointer of a window system stays
 // where it is until it next moves.
 void mouse_set_position(std::uint16_t x, std::uint16_t y)
 {
-    common::mouse_driver().set_position(x, y);
+    common::delivery().mouse.set_position(x, y);
 }
 
 void mouse_install_callback(std::uint16_t mask, MouseCallback callback)
 {
-    common::mouse_driver().install(mask, callback);
+    common::delivery().mouse.install(mask, callback);
 }
 
 void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& buttons)
 {
-    const common::MouseDriver& mouse = common::mouse_driver();
+    const common::MouseDriver& mouse = common::delivery().mouse;
     x = mouse.x;
     y = mouse.y;
     buttons = mouse.buttons;
+}
+
+void set_key_handler(KeyHandler handler)
+{
+    common::delivery().key_handler = handler;
+}
+
+// ---- Window events -----------------------------------------------------------------
+
+void set_close_handler(CloseHandler handler)
+{
+    common::delivery().close_handler = handler;
 }
 
 // ---- Files -------------------------------------------------------------------------

@@ -58,9 +58,13 @@ constexpr std::uint16_t event_bits(InputKind kind)
 
 // Events gathered from the window system in the order they came.
 // Consecutive movements merge into the last one (only the final position
-// matters); presses and releases are never merged or reordered. When full,
-// further movements replace the last queued movement if there is one, and
-// anything else is dropped.
+// matters); presses, releases and keys are never merged or reordered. When
+// the queue is full, room is made by dropping the oldest queued movement
+// (later events carry the pointer's later positions); for a press or a key,
+// when no movement is queued, the oldest release goes instead. A movement
+// or release that finds nothing to drop is itself dropped, and so is a
+// press or key that finds only presses and keys: more than a player can
+// make between two polling points.
 inline constexpr std::size_t INPUT_QUEUE_SIZE = 256;
 
 struct InputQueue {
@@ -78,14 +82,8 @@ struct InputQueue {
             items[count - 1] = e;
             return;
         }
-        if (count == INPUT_QUEUE_SIZE) {
-            if (head > 0) {
-                std::memmove(items, items + head, (count - head) * sizeof(InputEvent));
-                count -= head;
-                head = 0;
-            } else {
-                return;
-            }
+        if (count == INPUT_QUEUE_SIZE && !make_room(e.kind)) {
+            return;
         }
         items[count++] = e;
     }
@@ -101,26 +99,74 @@ struct InputQueue {
         }
         return true;
     }
+
+private:
+    // Frees the last place of a full queue for an event of the given kind,
+    // by the rule above; false when the event is to be dropped.
+    bool make_room(InputKind kind)
+    {
+        if (head > 0) {
+            std::memmove(items, items + head, (count - head) * sizeof(InputEvent));
+            count -= head;
+            head = 0;
+            return true;
+        }
+        if (drop_oldest(InputKind::Move)) {
+            return true;
+        }
+        return (kind == InputKind::Press || kind == InputKind::Key) && drop_oldest(InputKind::Release);
+    }
+
+    bool drop_oldest(InputKind kind)
+    {
+        for (std::size_t i = head; i < count; ++i) {
+            if (items[i].kind == kind) {
+                std::memmove(items + i, items + i + 1, (count - i - 1) * sizeof(InputEvent));
+                --count;
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
-// A polling point's share of the queue, by the rule above. Each event is
-// taken off before the call-back runs, so a call-back that does not return
-// leaves the queue consistent.
-inline void deliver_input(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler = nullptr)
+// Hands input to the driver by the rule above: `hand_on_next(events)` hands
+// on the next waiting event, if any, and sets the call-back bits it made;
+// the polling point's share ends after a press or when nothing is left.
+template <class HandOnNext>
+void deliver_up_to_press(HandOnNext&& hand_on_next)
 {
-    InputEvent e{};
-    while (queue.pop(e)) {
-        mouse.buttons = e.buttons;
-        std::uint16_t events = event_bits(e.kind);
-        if (e.kind == InputKind::Key) {
-            events = deliver_key(e.key, key_handler, mouse);
-        } else if (events != 0) {
-            mouse.deliver(events, e.x, e.y);
-        }
+    std::uint16_t events = 0;
+    while (hand_on_next(events)) {
         if (ends_delivery(events)) {
             return;
         }
     }
+}
+
+// Hands the next queued event to the driver, taking it off the queue before
+// the call-back runs, so that a call-back that does not return leaves the
+// queue consistent; false when the queue is empty.
+inline bool hand_on_queued(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler, std::uint16_t& events)
+{
+    InputEvent e{};
+    if (!queue.pop(e)) {
+        return false;
+    }
+    mouse.buttons = e.buttons;
+    events = event_bits(e.kind);
+    if (e.kind == InputKind::Key) {
+        events = deliver_key(e.key, key_handler, mouse);
+    } else if (events != 0) {
+        mouse.deliver(events, e.x, e.y);
+    }
+    return true;
+}
+
+// A polling point's share of the queue.
+inline void deliver_input(InputQueue& queue, MouseDriver& mouse, KeyHandler key_handler = nullptr)
+{
+    deliver_up_to_press([&](std::uint16_t& events) { return hand_on_queued(queue, mouse, key_handler, events); });
 }
 
 } // namespace platform::common

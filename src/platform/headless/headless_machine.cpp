@@ -4,12 +4,11 @@
 #include "platform/headless/headless.h"
 
 #include "platform/common/colour_registers.h"
+#include "platform/common/delivery.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/driver_services.h"
 #include "platform/common/file_table.h"
-#include "platform/common/input_queue.h"
 #include "platform/common/key_input.h"
-#include "platform/common/mouse_driver.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
 
@@ -35,10 +34,6 @@ struct ScriptedEvent {
     Key key;
 };
 
-void machine_tick_handler()
-{
-}
-
 struct Machine {
     std::uint8_t screen[SCREEN_BYTES] = {};
     common::ColourRegisters colours;
@@ -46,26 +41,21 @@ struct Machine {
     std::uint32_t mode_sets = 0;
 
     bool mouse_present = true;
-    common::MouseDriver mouse;
-    KeyHandler key_handler = nullptr;
-
-    TickHandler tick_vector = machine_tick_handler;
+    // The tick vector, the mouse driver, the handlers and a close request;
+    // the tick hook runs as its after_tick. Its input queue stays empty: the
+    // scripted events below are handed on straight from their own queue.
+    common::Delivery delivery;
     headless::Nanos clock = 0;
-    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
 
     // Scripted events in time order, a queue from head to count.
     ScriptedEvent events[MAX_SCRIPTED_EVENTS] = {};
     std::size_t head = 0;
     std::size_t count = 0;
 
-    bool close_requested = false;
-    CloseHandler close_handler = nullptr;
-
     std::uint32_t calls_per_step = DEFAULT_CALLS_PER_STEP;
     headless::Nanos poll_step = DEFAULT_POLL_STEP;
     std::uint32_t poll_calls = 0;
     headless::PollingHook polling_hook = nullptr;
-    headless::TickHook tick_hook = nullptr;
 
     std::string output;
     std::string error;
@@ -76,11 +66,6 @@ struct Machine {
 
 Machine machine;
 
-bool tick_due()
-{
-    return common::tick_due_nanos(machine.ticks + 1) <= machine.clock;
-}
-
 bool event_due()
 {
     return machine.head < machine.count && machine.events[machine.head].at <= machine.clock;
@@ -88,51 +73,40 @@ bool event_due()
 
 bool anything_due()
 {
-    return tick_due() || event_due() || machine.close_requested;
+    return machine.delivery.tick_due(machine.clock) || event_due() || machine.delivery.close_requested;
 }
 
-// Ticks first, in time order, then the due input events up to and including
-// the first press (the rest waits for the next polling point, by the rule in
-// common/input_queue.h), then a window close. Each item is taken off its
-// queue before its handler runs, so a handler that throws leaves the machine
-// consistent.
+// Hands the next due scripted event to the mouse driver (with the left
+// button down for a press, up otherwise) or to the key handler, taking it
+// off its queue first; with no mouse driver it is dropped.
+bool hand_on_scripted(std::uint16_t& events)
+{
+    if (!event_due()) {
+        return false;
+    }
+    const ScriptedEvent e = machine.events[machine.head++];
+    if (machine.head == machine.count) {
+        machine.head = machine.count = 0;
+    }
+    events = 0;
+    if (!machine.mouse_present) {
+        return true;
+    }
+    common::MouseDriver& mouse = machine.delivery.mouse;
+    if (e.is_key) {
+        events = common::deliver_key(e.key, machine.delivery.key_handler, mouse);
+        return true;
+    }
+    mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
+    mouse.deliver(e.events, e.x, e.y);
+    events = e.events;
+    return true;
+}
+
+// What is due at the virtual clock, by the rule of common/delivery.h.
 void deliver_due()
 {
-    while (tick_due()) {
-        ++machine.ticks;
-        machine.tick_vector();
-        if (machine.tick_hook) {
-            machine.tick_hook();
-        }
-    }
-    while (event_due()) {
-        const ScriptedEvent e = machine.events[machine.head++];
-        if (machine.head == machine.count) {
-            machine.head = machine.count = 0;
-        }
-        if (!machine.mouse_present) {
-            continue;
-        }
-        if (e.is_key) {
-            if (common::ends_delivery(common::deliver_key(e.key, machine.key_handler, machine.mouse))) {
-                break;
-            }
-            continue;
-        }
-        machine.mouse.buttons = (e.events & MOUSE_LEFT_PRESSED) ? common::LEFT_BUTTON : 0;
-        machine.mouse.deliver(e.events, e.x, e.y);
-        if (common::ends_delivery(e.events)) {
-            break;
-        }
-    }
-    if (machine.close_requested) {
-        machine.close_requested = false;
-        if (machine.close_handler) {
-            machine.close_handler();
-        } else {
-            terminate(kalonde::EXIT_CODE);
-        }
-    }
+    machine.delivery.deliver(machine.clock, hand_on_scripted);
 }
 
 void run_polling_hook(bool blocking)
@@ -167,7 +141,7 @@ bool mouse_reset()
     if (!machine.mouse_present) {
         return false;
     }
-    machine.mouse.reset();
+    machine.delivery.mouse.reset();
     return true;
 }
 
@@ -181,9 +155,9 @@ common::ColourRegisters& common::colour_registers()
     return machine.colours;
 }
 
-common::MouseDriver& common::mouse_driver()
+common::Delivery& common::delivery()
 {
-    return machine.mouse;
+    return machine.delivery;
 }
 
 common::FileTable& common::file_table()
@@ -191,23 +165,13 @@ common::FileTable& common::file_table()
     return machine.files;
 }
 
+// The virtual clock runs from power-on.
+void common::start_clock()
+{
+}
+
 void mouse_hide_driver_cursor()
 {
-}
-
-void set_key_handler(KeyHandler handler)
-{
-    machine.key_handler = handler;
-}
-
-TickHandler get_tick_vector()
-{
-    return machine.tick_vector;
-}
-
-void set_tick_vector(TickHandler handler)
-{
-    machine.tick_vector = handler ? handler : machine_tick_handler;
 }
 
 void idle()
@@ -216,7 +180,7 @@ void idle()
     if (!anything_due()) {
         // Jump straight to whichever comes first: the next tick or the
         // next scripted event.
-        headless::Nanos next = common::tick_due_nanos(machine.ticks + 1);
+        headless::Nanos next = machine.delivery.next_tick_time();
         if (machine.head < machine.count && machine.events[machine.head].at < next) {
             next = machine.events[machine.head].at;
         }
@@ -266,11 +230,6 @@ void terminate(int code)
     throw ProgramTerminated{code};
 }
 
-void set_close_handler(CloseHandler handler)
-{
-    machine.close_handler = handler;
-}
-
 // Kept in a fixed buffer, longer titles cut: the game allocates nothing
 // while it runs.
 void set_window_title(const char* text)
@@ -299,19 +258,13 @@ void reset_machine()
     machine.graphics_mode = false;
     machine.mode_sets = 0;
     machine.mouse_present = true;
-    machine.mouse = common::MouseDriver{};
-    machine.key_handler = nullptr;
-    machine.tick_vector = machine_tick_handler;
+    machine.delivery = common::Delivery{};
     machine.clock = 0;
-    machine.ticks = 0;
     machine.head = machine.count = 0;
-    machine.close_requested = false;
-    machine.close_handler = nullptr;
     machine.calls_per_step = DEFAULT_CALLS_PER_STEP;
     machine.poll_step = DEFAULT_POLL_STEP;
     machine.poll_calls = 0;
     machine.polling_hook = nullptr;
-    machine.tick_hook = nullptr;
     machine.output.clear();
     machine.error.clear();
     machine.title[0] = '\0';
@@ -372,7 +325,7 @@ void push_key(Key key)
 
 void request_close()
 {
-    machine.close_requested = true;
+    machine.delivery.close_requested = true;
 }
 
 Nanos now()
@@ -382,7 +335,7 @@ Nanos now()
 
 std::uint64_t ticks_delivered()
 {
-    return machine.ticks;
+    return machine.delivery.ticks;
 }
 
 void set_poll_cost(std::uint32_t calls_per_step, Nanos step)
@@ -399,7 +352,7 @@ void set_polling_hook(PollingHook hook)
 
 void set_tick_hook(TickHook hook)
 {
-    machine.tick_hook = hook;
+    machine.delivery.after_tick = hook;
 }
 
 const std::uint8_t* colour_registers()
@@ -439,27 +392,27 @@ const std::string& printed_problems()
 
 bool mouse_callback_installed()
 {
-    return machine.mouse.callback != nullptr;
+    return machine.delivery.mouse.callback != nullptr;
 }
 
 std::uint16_t mouse_event_mask()
 {
-    return machine.mouse.mask;
+    return machine.delivery.mouse.mask;
 }
 
 std::uint16_t mouse_driver_x()
 {
-    return machine.mouse.x;
+    return machine.delivery.mouse.x;
 }
 
 std::uint16_t mouse_driver_y()
 {
-    return machine.mouse.y;
+    return machine.delivery.mouse.y;
 }
 
 bool tick_vector_is_original()
 {
-    return machine.tick_vector == machine_tick_handler;
+    return machine.delivery.tick_vector == common::original_tick_handler;
 }
 
 int open_file_count()

@@ -3,7 +3,7 @@
 // borderless window laid over the whole display. With no window manager
 // nobody acts on a fullscreen request, but the window may move and size
 // itself.
-#include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include "platform/common/dos_text.h"
 #include "platform/common/file_table.h"
 #include "platform/platform.h"
-#include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_backend.h"
 
 #include <cstdio>
 

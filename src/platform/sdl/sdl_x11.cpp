@@ -1,10 +1,11 @@
 // What the window needs of the X window system beyond what SDL does: whether
-// a window manager runs that takes fullscreen requests, and the window's
-// name set in UTF-8 whatever the program's locale (SDL sets the modern name
-// only when the locale is a UTF-8 one, and the older one in the locale's
-// character set). The X library is the one SDL already loaded; its calls
+// a window manager runs that takes fullscreen requests, the window's name
+// set in UTF-8 whatever the program's locale (SDL sets the modern name only
+// when the locale is a UTF-8 one, and the older one in the locale's
+// character set), and a window destroyed by another client taken as a
+// close. The X library is the one SDL already loaded; its calls
 // are looked up at run time, as SDL does.
-#include "platform/sdl/sdl_machine.h"
+#include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/title_text.h"
 
 #include <SDL.h>
@@ -155,7 +156,53 @@ void set_text_property(Display* display, Window window, Atom property, Atom type
                         reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
 }
 
+// Another X client may destroy the window outright instead of asking it to
+// close. Every later request on it then fails, and the X library's default
+// answer to a failed request is to end the process on the spot. Failures
+// on our own window are taken as a close instead; all others go on to the
+// handler found before.
+struct WindowWatch {
+    XErrorHandler previous = nullptr;
+    Window window = 0;
+    bool installed = false;
+    bool window_gone_quietly = false; // being closed: failures on the window are expected
+};
+WindowWatch watch;
+
+int on_x11_error(Display* display, XErrorEvent* error)
+{
+    if (watch.window != 0 && error->resourceid == watch.window) {
+        if (!watch.window_gone_quietly) {
+            window_destroyed();
+        }
+        return 0;
+    }
+    return watch.previous ? watch.previous(display, error) : 0;
+}
+
 } // namespace
+
+void watch_window_system(SDL_Window* window)
+{
+    Display* display = nullptr;
+    Window x_window = 0;
+    if (!x11_window_of(window, display, x_window)) {
+        return;
+    }
+    watch.window = x_window;
+    watch.window_gone_quietly = false;
+    if (!watch.installed) {
+        watch.previous = x11.set_error_handler(on_x11_error);
+        watch.installed = true;
+    }
+}
+
+// The handler stays in place to the end: the window system's last requests
+// (some sent while shutting down, some at exit) may still name the window.
+void stop_watching_window_system()
+{
+    watch.window_gone_quietly = true;
+}
 
 bool window_manager_takes_fullscreen(SDL_Window* window)
 {
@@ -190,6 +237,14 @@ bool window_manager_takes_fullscreen(SDL_Window*)
 }
 
 void name_window(SDL_Window*, const char*)
+{
+}
+
+void watch_window_system(SDL_Window*)
+{
+}
+
+void stop_watching_window_system()
 {
 }
 

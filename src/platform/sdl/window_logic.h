@@ -1,6 +1,6 @@
 // The window backend's arithmetic and bookkeeping, kept apart from SDL so it
 // can be tested on its own: colour expansion, the pre-scale factor, pointer
-// mapping, change detection and the wait until the next tick.
+// mapping and change detection.
 #pragma once
 
 #include "platform/common/letterbox.h"
@@ -11,8 +11,6 @@
 #include <cstring>
 
 namespace platform::sdl {
-
-using Nanos = std::uint64_t;
 
 // ---- Colours -----------------------------------------------------------------
 
@@ -94,20 +92,5 @@ struct ShownPicture {
         valid = true;
     }
 };
-
-// ---- Waiting -----------------------------------------------------------------
-
-inline constexpr Nanos NANOS_PER_MILLI = 1000000;
-
-// Whole milliseconds to wait from now until a moment, rounded up so the
-// wait never ends early; 0 when the moment has come.
-inline int millis_until(Nanos now, Nanos moment)
-{
-    if (moment <= now) {
-        return 0;
-    }
-    const Nanos ms = (moment - now + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
-    return ms > 1000000 ? 1000000 : static_cast<int>(ms);
-}
 
 } // namespace platform::sdl

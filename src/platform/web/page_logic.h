@@ -1,11 +1,12 @@
 // The page backend's arithmetic and bookkeeping, kept apart from the browser
 // so that it can be tested natively: colours for the canvas, where the
 // canvas sits in the page, pointer positions onto the driver's coordinates,
-// the test for a changed picture and the wait's length. The input between
+// the test for a changed picture and the clock's reading. The input between
 // polling points waits in common/input_queue.h.
 #pragma once
 
 #include "platform/common/letterbox.h"
+#include "platform/common/tick_clock.h"
 #include "platform/platform.h"
 
 #include <cstddef>
@@ -84,26 +85,12 @@ private:
     bool valid_ = false;
 };
 
-// ---- Waiting -----------------------------------------------------------------------------
-
-using Nanos = std::uint64_t;
-inline constexpr Nanos NANOS_PER_MILLI = 1000000;
+// ---- The clock ---------------------------------------------------------------------
 
 // Milliseconds of the browser's clock as whole nanoseconds (never negative).
-inline Nanos millis_to_nanos(double ms)
+inline common::Nanos millis_to_nanos(double ms)
 {
-    return ms > 0 ? static_cast<Nanos>(ms * static_cast<double>(NANOS_PER_MILLI)) : 0;
-}
-
-// How long to let the browser have its turn before a moment: whole
-// milliseconds, rounded up so the wait never ends early; 0 when it has come.
-inline int wait_millis(Nanos now, Nanos moment)
-{
-    if (moment <= now) {
-        return 0;
-    }
-    const Nanos ms = (moment - now + NANOS_PER_MILLI - 1) / NANOS_PER_MILLI;
-    return ms > 60000 ? 60000 : static_cast<int>(ms);
+    return ms > 0 ? static_cast<common::Nanos>(ms * static_cast<double>(common::NANOS_PER_MILLI)) : 0;
 }
 
 // ---- Keys ----------------------------------------------------------------------

@@ -3,20 +3,22 @@
 // browser's monotonic clock, the data files packed with the page, and the
 // text screen as a block of the page. The page's events are gathered by the
 // callbacks below while the program waits, and handed to the program at its
-// polling points, on its one thread: due ticks first, then input.
+// polling points (common/wait_loops.h), on its one thread: due ticks first,
+// then input up to and including the first press.
 //
 // The program runs as one long call; a wait lets the browser have its turn
 // by suspending it (Asyncify) until the next tick or until input arrives,
 // and long computations give the browser a short turn now and then.
 #include "platform/common/colour_registers.h"
+#include "platform/common/delivery.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/driver_services.h"
 #include "platform/common/file_table.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
-#include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
+#include "platform/common/wait_services.h"
 #include "platform/platform.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/page_logic.h"
@@ -31,25 +33,18 @@ namespace platform {
 
 namespace {
 
+using common::From;
 using common::InputEvent;
 using common::InputKind;
-using web::Nanos;
+using common::Nanos;
 
 constexpr const char* STAGE = "#stage";   // the part of the page the canvas is centred in
 constexpr const char* CANVAS = "#screen";
 
-// poll() reads the clock once in this many calls and delivers what is due
-// when at least the service interval has passed; the browser gets a turn
-// when the turn interval has, and the canvas is drawn at most this often
-// from inside long computations.
-constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
-constexpr Nanos POLL_SERVICE_INTERVAL = 4 * web::NANOS_PER_MILLI;
-constexpr Nanos BROWSER_TURN_INTERVAL = 16 * web::NANOS_PER_MILLI;
-constexpr Nanos BUSY_DRAW_INTERVAL = 33 * web::NANOS_PER_MILLI;
-
-void machine_tick_handler()
-{
-}
+// From inside long computations the browser gets a turn when this much time
+// has passed since its last, and the canvas is drawn at most this often.
+constexpr Nanos BROWSER_TURN_INTERVAL = 16 * common::NANOS_PER_MILLI;
+constexpr Nanos BUSY_DRAW_INTERVAL = 33 * common::NANOS_PER_MILLI;
 
 struct Machine {
     std::uint8_t screen[SCREEN_BYTES] = {};
@@ -66,22 +61,14 @@ struct Machine {
     std::uint32_t rgba[256] = {};
     std::uint32_t pixels[SCREEN_BYTES] = {};
 
-    // Mouse driver.
+    // The tick vector, the mouse driver with the page's input, the handlers.
+    common::Delivery delivery;
     bool listening = false;
-    common::MouseDriver mouse;
-    common::InputQueue input;
     std::uint16_t buttons = 0; // as the page last reported them
 
-    // Tick.
-    TickHandler tick_vector = machine_tick_handler;
+    // The clock, and the browser's last turn.
     bool clock_started = false;
     double origin_ms = 0;
-    std::uint64_t ticks = 0; // ticks delivered; the next one is ticks + 1
-
-    CloseHandler close_handler = nullptr;
-    KeyHandler key_handler = nullptr;
-    std::uint32_t poll_calls = 0;
-    Nanos last_service = 0;
     Nanos last_turn = 0;
 
     common::DosTextConverter text;
@@ -101,11 +88,6 @@ Nanos elapsed()
         machine.clock_started = true;
     }
     return web::millis_to_nanos(now - machine.origin_ms);
-}
-
-Nanos next_tick_time()
-{
-    return common::tick_due_nanos(machine.ticks + 1);
 }
 
 // ---- The canvas -----------------------------------------------------------------
@@ -146,7 +128,7 @@ void draw_if_changed(Nanos now, Nanos interval = 0)
 void queue_pointer(InputKind kind, long x, long y)
 {
     const web::DriverPosition p = web::page_to_driver(static_cast<int>(x), static_cast<int>(y), machine.canvas);
-    machine.input.push(InputEvent{kind, p.x, p.y, machine.buttons});
+    machine.delivery.input.push(InputEvent{kind, p.x, p.y, machine.buttons});
     kalonde_page_wake();
 }
 
@@ -215,7 +197,7 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
         return EM_FALSE;
     }
     if (!e->repeat || web::repeats(key)) {
-        machine.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
+        machine.delivery.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
         kalonde_page_wake();
     }
     return EM_TRUE; // the arrows and Space do not scroll the page
@@ -254,24 +236,51 @@ void listen_to_the_page()
     place_canvas();
 }
 
-// ---- Delivery ---------------------------------------------------------------------
+// ---- Waits -------------------------------------------------------------------------
 
-bool anything_due(Nanos now)
-{
-    return next_tick_time() <= now || !machine.input.empty();
-}
+// The page's side of the shared polling points. The page's events arrive
+// through the callbacks above whenever the browser has its turn: in a wait,
+// or in the turn that poll() gives it now and then.
+class PageHost final : public common::Host {
+public:
+    Nanos now() override { return elapsed(); }
 
-// Ticks first, in time order, then the input up to and including the first
-// press. Each item is taken off before its handler runs, so a handler that
-// does not return leaves the machine consistent.
-void deliver_due(Nanos now)
-{
-    while (next_tick_time() <= now) {
-        ++machine.ticks;
-        machine.tick_vector();
+    void take_events(From from) override
+    {
+        if (from == From::Computation && elapsed() - machine.last_turn >= BROWSER_TURN_INTERVAL) {
+            kalonde_page_yield();
+            machine.last_turn = elapsed();
+        }
     }
-    common::deliver_input(machine.input, machine.mouse, machine.key_handler);
-}
+
+    void present(Nanos now, From from) override
+    {
+        draw_if_changed(now, from == From::Computation ? BUSY_DRAW_INTERVAL : 0);
+    }
+
+    // A change is drawn at once from a wait.
+    Nanos picture_due() override { return common::NEVER; }
+
+    // The browser has its turn until the moment, or until an event of the
+    // page wakes the program (kalonde_page_wake).
+    void sleep_until(Nanos moment) override
+    {
+        const int ms = common::millis_until(elapsed(), moment);
+        if (ms > 0) {
+            kalonde_page_wait(ms);
+            machine.last_turn = elapsed();
+        }
+    }
+
+    // The page runs the game on one thread, so nothing changes the signal
+    // while it sleeps.
+    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>&, std::uint32_t) override
+    {
+        sleep_until(moment);
+    }
+};
+
+PageHost page_host;
 
 } // namespace
 
@@ -299,7 +308,7 @@ void set_text_mode()
     machine.graphics_mode = false;
     machine.text_shown = true;
     machine.drawn.forget();
-    machine.input.clear();
+    machine.delivery.input.clear();
     kalonde_page_show(1);
 }
 
@@ -308,8 +317,8 @@ void set_text_mode()
 // A page always has a pointer: a mouse, a pen or a touch screen.
 bool mouse_reset()
 {
-    machine.mouse.reset();
-    machine.input.clear();
+    machine.delivery.mouse.reset();
+    machine.delivery.input.clear();
     listen_to_the_page();
     return true;
 }
@@ -324,9 +333,20 @@ common::ColourRegisters& common::colour_registers()
     return machine.colours;
 }
 
-common::MouseDriver& common::mouse_driver()
+common::Delivery& common::delivery()
 {
-    return machine.mouse;
+    return machine.delivery;
+}
+
+common::Host& common::host()
+{
+    return page_host;
+}
+
+// The tick runs from the moment the program first looks at it.
+void common::start_clock()
+{
+    elapsed();
 }
 
 // The data files are packed with the page into its in-memory file system.
@@ -338,69 +358,6 @@ common::FileTable& common::file_table()
 void mouse_hide_driver_cursor()
 {
     // The page's pointer is hidden over the canvas by the page's style.
-}
-
-// ---- Tick ------------------------------------------------------------------------
-
-TickHandler get_tick_vector()
-{
-    elapsed(); // the tick runs from the moment the program first looks at it
-    return machine.tick_vector;
-}
-
-void set_tick_vector(TickHandler handler)
-{
-    elapsed();
-    machine.tick_vector = handler ? handler : machine_tick_handler;
-}
-
-// ---- Waiting -------------------------------------------------------------------------
-
-void idle()
-{
-    Nanos now = elapsed();
-    draw_if_changed(now);
-    if (!anything_due(now)) {
-        kalonde_page_wait(web::wait_millis(now, next_tick_time()));
-        now = elapsed();
-        machine.last_turn = now;
-    }
-    deliver_due(now);
-}
-
-// The page runs the game on one thread, so no other thread changes the
-// signal: this is idle() once the signal has not changed.
-void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
-{
-    if (signal.load(std::memory_order_acquire) != seen) {
-        return;
-    }
-    idle();
-}
-
-void poll()
-{
-    if (++machine.poll_calls < POLL_CALLS_PER_CLOCK_READ) {
-        return;
-    }
-    machine.poll_calls = 0;
-    Nanos now = elapsed();
-    if (now - machine.last_service < POLL_SERVICE_INTERVAL) {
-        return;
-    }
-    if (now - machine.last_turn >= BROWSER_TURN_INTERVAL) {
-        kalonde_page_yield();
-        now = elapsed();
-        machine.last_turn = now;
-    }
-    machine.last_service = now;
-    deliver_due(now);
-    draw_if_changed(now, BUSY_DRAW_INTERVAL);
-}
-
-std::uint32_t poll_batch(std::uint32_t count)
-{
-    return common::poll_batch(count, machine.poll_calls, POLL_CALLS_PER_CLOCK_READ, [] { poll(); });
 }
 
 // ---- Text screen and termination ------------------------------------------------------
@@ -451,25 +408,12 @@ void terminate(int code)
     end_text_line();
     machine.files.close_all();
     machine.graphics_mode = false;
-    machine.input.clear();
+    machine.delivery.input.clear();
     kalonde_page_ended(code, machine.played ? 1 : 0);
     throw ProgramTerminated{code};
 }
 
-// ---- Window events -------------------------------------------------------------------
-
-// A page is not closed by the program's leave: closing the tab ends it.
-void set_close_handler(CloseHandler handler)
-{
-    machine.close_handler = handler;
-}
-
-// ---- Keys and the title --------------------------------------------------------------
-
-void set_key_handler(KeyHandler handler)
-{
-    machine.key_handler = handler;
-}
+// ---- The title -----------------------------------------------------------------------
 
 // The page's title is the window's.
 void set_window_title(const char* text)

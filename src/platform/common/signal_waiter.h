@@ -1,7 +1,7 @@
-// The window's watch over a signal that other threads raise: a thread of the
-// backend's own that waits on the signal (std::atomic::wait) while the main
-// thread sleeps on the window system, and wakes the main thread through it
-// when the signal changes. It touches only its own request and the signal,
+// A window backend's watch over a signal that other threads raise: a thread
+// of the backend's own that waits on the signal (std::atomic::wait) while the
+// main thread sleeps on the window system, and wakes the main thread through
+// it (an event posted to the window system) when the signal changes. It touches only its own request and the signal,
 // and calls nothing but the wake it was given, so the threads that raise the
 // signal still only store to it and notify it.
 //
@@ -20,7 +20,7 @@
 #include <system_error>
 #include <thread>
 
-namespace platform::sdl {
+namespace platform::common {
 
 class SignalWaiter {
 public:
@@ -110,4 +110,4 @@ private:
     std::thread thread_;
 };
 
-} // namespace platform::sdl
+} // namespace platform::common
