@@ -401,8 +401,9 @@ export function definePageChecks(engineName) {
         window.kalondeBeforeReload = true;
         setTimeout(() => location.reload(), 0);
       });
-      await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde && window.kalonde.ready),
-                  'the page again with no network', 20000);
+      // A look while the page is being replaced may fail: it counts as not yet.
+      await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde && window.kalonde.ready)
+        .catch(() => false), 'the page again with no network', 20000, 100);
       await untilState(humanWaits, "the human's turn with no network", 20000);
       await clickSquare(3, 5);
       await untilState((s) => s.phase === 'thinking' || (humanWaits(s) && s.board !== START_BOARD),

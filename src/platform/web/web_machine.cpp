@@ -22,11 +22,13 @@
 #include "platform/platform.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/page_logic.h"
+#include "platform/web/page_signal_waiter.h"
 #include "platform/web/web_machine.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -272,10 +274,20 @@ public:
         }
     }
 
-    // The page runs the game on one thread, so nothing changes the signal
-    // while it sleeps.
-    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>&, std::uint32_t) override
+    // In the threaded page the signal waiter wakes the sleep when the signal
+    // changes; without one the signal is looked at every millisecond. The
+    // plain page has no other threads to change it.
+    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
     {
+        if (web::start_signal_waiter()) {
+            web::watch_signal(signal, seen);
+            sleep_until(moment);
+            web::stop_watching_signal();
+            return;
+        }
+        if (web::THREADED) {
+            moment = std::min(moment, elapsed() + common::NANOS_PER_MILLI);
+        }
         sleep_until(moment);
     }
 };
