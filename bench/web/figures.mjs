@@ -11,7 +11,8 @@
 // (the folder of the threaded kalonde-engine.js and kalonde-engine-web.js),
 // KALONDE_PORTABLE_ENGINE (a native kalonde-engine without the AVX2 path),
 // KALONDE_RUNS (search runs a level, default 5), KALONDE_THREAD_RUNS (runs
-// of each thread count at level 7, default 3).
+// of each thread count at level 7, default 3), KALONDE_FIGURES=page (only the
+// page's start and idle time).
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -193,18 +194,21 @@ async function idleCpu(browser, url) {
   const tab = await page.createCDPSession();
   await tab.send('Performance.enable');
   const system = await browser.target().createCDPSession();
-  const rendererTime = async () => {
+  // The renderer processes' times by process, so that only those alive at
+  // both looks count (an earlier tab's renderer may end in between).
+  const rendererTimes = async () => {
     const {processInfo} = await system.send('SystemInfo.getProcessInfo');
-    return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
+    return new Map(processInfo.filter((p) => p.type === 'renderer').map((p) => [p.id, p.cpuTime]));
   };
   const taskTime = async () => (await tab.send('Performance.getMetrics')).metrics
                                  .find((m) => m.name === 'TaskDuration').value;
-  const cpu0 = await rendererTime();
+  const cpu0 = await rendererTimes();
   const task0 = await taskTime();
   const start = Date.now();
   await new Promise((resolve) => setTimeout(resolve, IDLE_SECONDS * 1000));
   const seconds = (Date.now() - start) / 1000;
-  const cpu = (await rendererTime()) - cpu0;
+  const cpu1 = await rendererTimes();
+  const cpu = [...cpu1].filter(([id]) => cpu0.has(id)).reduce((sum, [id, time]) => sum + time - cpu0.get(id), 0);
   const task = (await taskTime()) - task0;
   console.log(`waiting for a click, over ${seconds.toFixed(1)} s: the tab's renderer used ` +
               `${(cpu / seconds * 100).toFixed(2)} % of one core, its main thread's tasks ` +
@@ -212,8 +216,9 @@ async function idleCpu(browser, url) {
   await page.close();
 }
 
+const ONLY_PAGE = process.env.KALONDE_FIGURES === 'page';
 pageWeight();
-searchSideBySide();
+if (!ONLY_PAGE) searchSideBySide();
 const benchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-bench-page-'));
 for (const name of ['kalonde-engine-web.js', 'kalonde-engine-web.wasm', 'kalonde-engine-web.worker.js']) {
   fs.copyFileSync(path.join(THREADED_ENGINES, name), path.join(benchDir, name));
@@ -224,15 +229,30 @@ const server = await startServer(PAGE_DIR);
 const plainServer = await startServer(PAGE_DIR, {plain: true});
 const chromium = await openBrowser('chromium');
 try {
-  await threadsSideBySide(chromium, benchServer.url);
-  const browser = chromium.page.browser();
+  try {
+    if (!ONLY_PAGE) await threadsSideBySide(chromium, benchServer.url);
+  } finally {
+    await chromium.close();
+  }
+  // A browser of its own for each, so that no other tab's process counts.
   for (const [what, s] of [['isolated (threads)', server], ['plain (one thread)', plainServer]]) {
     console.log(`the page ${what}:`);
-    await timeToTitle(browser, s.url);
-    await idleCpu(browser, s.url);
+    const own = await openBrowser('chromium');
+    try {
+      await timeToTitle(own.page.browser(), s.url);
+      await own.close();
+    } catch (e) {
+      await own.close();
+      throw e;
+    }
+    const idle = await openBrowser('chromium');
+    try {
+      await idleCpu(idle.page.browser(), s.url);
+    } finally {
+      await idle.close();
+    }
   }
 } finally {
-  await chromium.close();
   for (const s of [server, plainServer, benchServer]) await s.stop();
   fs.rmSync(benchDir, {recursive: true, force: true});
 }

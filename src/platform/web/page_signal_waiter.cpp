@@ -9,9 +9,33 @@
 #include <emscripten/threading.h>
 #include <pthread.h>
 
+// Emscripten's queues of work proxied to another thread (its proxying.h,
+// which is not among the headers it installs).
+extern "C" {
+struct em_proxying_queue;
+em_proxying_queue* emscripten_proxy_get_system_queue();
+int emscripten_proxy_async(em_proxying_queue* queue, pthread_t target, void (*function)(void*), void* argument);
+}
+
 namespace platform::web {
 
 namespace {
+
+// On the page's thread, from the queue that the waiter's call goes to.
+void wake_page(void*)
+{
+    kalonde_page_wake();
+}
+
+void nothing(void*) {}
+
+// The queue makes its record for the page's thread on its first use: that
+// use is made at start, so that no wake allocates memory.
+void send_to_page(void (*function)(void*))
+{
+    emscripten_proxy_async(emscripten_proxy_get_system_queue(), emscripten_main_browser_thread_id(), function,
+                           nullptr);
+}
 
 // The C++ library's atomic wait only polls here and its notify wakes
 // nothing, so the waiter sleeps on the signal's word with WebAssembly's own
@@ -23,7 +47,11 @@ struct SlicedWait {
 
     // Emscripten wakes a cancellable wait every 100 ms to look for a
     // cancellation, which this thread never gets.
-    static void begin() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
+    static void begin()
+    {
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        send_to_page(nothing);
+    }
 
     static void wait(const std::atomic<std::uint32_t>& signal, std::uint32_t seen, const std::atomic<bool>& watching)
     {
@@ -42,16 +70,10 @@ using PageSignalWaiter = common::BasicSignalWaiter<SlicedWait>;
 PageSignalWaiter* waiter = nullptr;
 bool tried = false;
 
-// On the page's thread, from the queue that the waiter's call goes to.
-void wake_page()
-{
-    kalonde_page_wake();
-}
-
 // On the waiter's thread.
 void wake_from_waiter()
 {
-    emscripten_async_run_in_main_runtime_thread(EM_FUNC_SIG_V, wake_page);
+    send_to_page(wake_page);
 }
 
 } // namespace

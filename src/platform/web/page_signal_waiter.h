@@ -15,8 +15,9 @@ inline constexpr bool THREADED = true;
 inline constexpr bool THREADED = false;
 #endif
 
-// Starts the watch's thread, once; false when there is none (the plain
-// page, or no thread to be had).
+// Starts the watch's thread, once (at start-up: it is made then, with all
+// it needs); false when there is none (the plain page, or no thread to be
+// had).
 bool start_signal_waiter();
 // Around a sleep of the page's thread: a change of `signal` from `seen`
 // wakes it as input does.

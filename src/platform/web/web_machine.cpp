@@ -236,6 +236,7 @@ void listen_to_the_page()
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_fullscreen);
     place_canvas();
+    web::start_signal_waiter();
 }
 
 // ---- Waits -------------------------------------------------------------------------
