@@ -92,7 +92,10 @@ async function openWebKit() {
     click: (x, y) => session.click(x, y),
     tap: (x, y) => session.tap(x, y),
     key: (name, modifiers) => session.key(name, modifiers),
+    // After two frames, so that the picture shows what the page holds now.
     async screenshot(file) {
+      await session.evaluate(() => new Promise((resolve) =>
+        requestAnimationFrame(() => requestAnimationFrame(() => resolve(true)))));
       fs.writeFileSync(file, await session.screenshot());
     },
     setSize: (width, height) => session.setWindowSize(width, height + MINIBROWSER_CHROME),
