@@ -1,6 +1,5 @@
 // The browser backend's bookkeeping, natively: colours for the canvas, the
-// pointer through the canvas's box, the changed-picture test and the wait's
-// length.
+// pointer through the canvas's box, the clock and the keys.
 #include "platform/web/page_logic.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +10,8 @@ namespace {
 
 using namespace platform::web;
 
-TEST(PageColours, SixBitLevelsSpreadOverTheCanvasRangeAndPixelsAreRgbaInMemory)
+TEST(PageColours, PixelsAreRgbaInMemory)
 {
-    EXPECT_EQ(canvas_level(0), 0);
-    EXPECT_EQ(canvas_level(63), 255);
-    EXPECT_EQ(canvas_level(32), 130);
-    EXPECT_EQ(canvas_level(64 + 63), 255); // only the register's six bits count
-
     std::uint8_t registers[platform::PALETTE_BYTES] = {};
     registers[7 * 3 + 0] = 63; // entry 7: red
     registers[7 * 3 + 2] = 21; //          and a third of blue
@@ -50,24 +44,6 @@ TEST(PagePointer, MapsThroughTheCanvasBoxAndClampsBesideIt)
         EXPECT_EQ(p.x, c.driver_x) << c.x << "," << c.y;
         EXPECT_EQ(p.y, c.driver_y) << c.x << "," << c.y;
     }
-}
-
-TEST(PagePicture, IsDrawnAgainOnlyWhenTheScreenOrTheRegistersChanged)
-{
-    static std::uint8_t screen[platform::SCREEN_BYTES] = {};
-    std::uint8_t registers[platform::PALETTE_BYTES] = {};
-    DrawnPicture drawn;
-    EXPECT_TRUE(drawn.changed(screen, registers)); // nothing drawn yet
-    drawn.remember(screen, registers);
-    EXPECT_FALSE(drawn.changed(screen, registers));
-    screen[platform::SCREEN_BYTES - 1] = 5;
-    EXPECT_TRUE(drawn.changed(screen, registers));
-    drawn.remember(screen, registers);
-    registers[0] = 1;
-    EXPECT_TRUE(drawn.changed(screen, registers));
-    drawn.remember(screen, registers);
-    drawn.forget();
-    EXPECT_TRUE(drawn.changed(screen, registers));
 }
 
 TEST(PageClock, ReadsWholeNanosecondsNeverNegative)

@@ -1,5 +1,5 @@
-// The window backend's arithmetic: colours, scaling, pointer mapping through
-// the letterbox, change detection and wait lengths.
+// The window backend's arithmetic: colours, scaling and pointer mapping
+// through the letterbox.
 #include "platform/sdl/window_logic.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@ namespace {
 
 using namespace platform;
 using namespace platform::sdl;
+using platform::common::expand_colour;
 
 TEST(WindowColours, SixBitValuesSpreadOverEightBitsRounded)
 {
@@ -100,21 +101,6 @@ TEST(WindowPointer, EveryScreenPixelCentreMapsBackToItself)
             ASSERT_EQ(window_to_driver_point(r.x, wy, size[0], size[1]).y, sy) << size[0] << " x " << size[1];
         }
     }
-}
-
-TEST(WindowPicture, ChangeOfAnyPixelOrColourIsSeen)
-{
-    static std::uint8_t screen[SCREEN_BYTES] = {};
-    static std::uint8_t rgb[PALETTE_BYTES] = {};
-    static ShownPicture shown;
-    EXPECT_TRUE(shown.differs(screen, rgb)); // nothing shown yet
-    shown.take(screen, rgb);
-    EXPECT_FALSE(shown.differs(screen, rgb));
-    screen[SCREEN_BYTES - 1] = 7;
-    EXPECT_TRUE(shown.differs(screen, rgb));
-    shown.take(screen, rgb);
-    rgb[0] = 1;
-    EXPECT_TRUE(shown.differs(screen, rgb));
 }
 
 } // namespace

@@ -52,4 +52,26 @@ struct ColourRegisters {
     }
 };
 
+inline constexpr unsigned COLOUR_REGISTER_MAX = 63;
+
+// A 6-bit colour register value on the 8-bit scale, rounded to nearest.
+inline constexpr std::uint8_t expand_colour(std::uint8_t value)
+{
+    const unsigned v = value & COLOUR_REGISTER_MAX;
+    return static_cast<std::uint8_t>((v * 255 + COLOUR_REGISTER_MAX / 2) / COLOUR_REGISTER_MAX);
+}
+
+// The 256 colour registers as opaque 32-bit pixels: alpha in the top byte,
+// green in the second lowest, red and blue at the given shifts (16 and 0
+// for 0xAARRGGBB words).
+inline void build_pixel_table(const std::uint8_t rgb[768], std::uint32_t table[256], unsigned red_shift,
+                              unsigned blue_shift)
+{
+    for (int i = 0; i < 256; ++i) {
+        const std::uint8_t* c = rgb + i * 3;
+        table[i] = 0xFF000000u | std::uint32_t{expand_colour(c[0])} << red_shift |
+                   std::uint32_t{expand_colour(c[1])} << 8 | std::uint32_t{expand_colour(c[2])} << blue_shift;
+    }
+}
+
 } // namespace platform::common

@@ -5,21 +5,28 @@
 
 namespace platform {
 
+// ---- Screen memory and colour registers -------------------------------------------
+
+std::uint8_t* screen_memory()
+{
+    return common::video_memory().screen;
+}
+
 // ---- Colour registers --------------------------------------------------------------
 
 void set_palette(const std::uint8_t rgb[PALETTE_BYTES])
 {
-    common::colour_registers().load(rgb);
+    common::video_memory().colours.load(rgb);
 }
 
 void write_colour_index(std::uint8_t index)
 {
-    common::colour_registers().write_index(index);
+    common::video_memory().colours.write_index(index);
 }
 
 void write_colour_data(std::uint8_t value)
 {
-    common::colour_registers().write_data(value);
+    common::video_memory().colours.write_data(value);
 }
 
 // ---- Tick --------------------------------------------------------------------------

@@ -3,13 +3,18 @@
 // once over a few primitives of the backend's own.
 //
 // How a backend plugs in:
-// - it keeps a Delivery (delivery.h) and puts the window system's input in
-//   its queue and a close in close_requested;
+// - it keeps a Delivery (delivery.h), puts the window system's input in its
+//   queue and a close in close_requested, and defines the accessors of
+//   driver_services.h (video_memory, delivery, file_table, start_clock);
 // - it implements Host below: its clock, taking the window system's events
-//   without waiting, presenting a changed picture, and the two sleeps;
-// - it defines common::host() and common::delivery() (wait_services.h) and
-//   compiles wait_loops.cpp and wait_services.cpp, which give the platform
-//   interface's polling points from these.
+//   without waiting, presenting a changed picture, and the two sleeps (a
+//   sleep may end early for any event of the window system: idle() then
+//   delivers what is due, perhaps nothing, and idle_until_changed() sleeps
+//   again unless something is due or the signal changed);
+// - it defines common::host() (wait_services.h) and compiles
+//   driver_services.cpp, wait_loops.cpp and wait_services.cpp (the build's
+//   KALONDE_SHARED_DRIVER_SOURCES), which give the platform interface's
+//   polling points and shared services from these.
 // The headless machine runs on a virtual clock and has polling points of its
 // own; it shares the Delivery.
 #pragma once

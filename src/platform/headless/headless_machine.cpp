@@ -3,7 +3,6 @@
 // only at polling points, so every run is deterministic.
 #include "platform/headless/headless.h"
 
-#include "platform/common/colour_registers.h"
 #include "platform/common/delivery.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/driver_services.h"
@@ -11,6 +10,7 @@
 #include "platform/common/key_input.h"
 #include "platform/common/poll_counter.h"
 #include "platform/common/tick_clock.h"
+#include "platform/common/video_memory.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -35,9 +35,7 @@ struct ScriptedEvent {
 };
 
 struct Machine {
-    std::uint8_t screen[SCREEN_BYTES] = {};
-    common::ColourRegisters colours;
-    bool graphics_mode = false;
+    common::VideoMemory video; // the screen, the colour registers, the mode
     std::uint32_t mode_sets = 0;
 
     bool mouse_present = true;
@@ -118,22 +116,15 @@ void run_polling_hook(bool blocking)
 
 } // namespace
 
-std::uint8_t* screen_memory()
-{
-    return machine.screen;
-}
-
 void set_graphics_mode()
 {
-    std::memset(machine.screen, 0, sizeof machine.screen);
-    machine.colours.load_defaults();
-    machine.graphics_mode = true;
+    machine.video.set_graphics_mode();
     ++machine.mode_sets;
 }
 
 void set_text_mode()
 {
-    machine.graphics_mode = false;
+    machine.video.graphics_mode = false;
 }
 
 bool mouse_reset()
@@ -150,9 +141,9 @@ const char* mouse_missing_cause()
     return machine.mouse_present ? "" : NO_MOUSE_CAUSE;
 }
 
-common::ColourRegisters& common::colour_registers()
+common::VideoMemory& common::video_memory()
 {
-    return machine.colours;
+    return machine.video;
 }
 
 common::Delivery& common::delivery()
@@ -253,9 +244,9 @@ Nanos tick_time(std::uint64_t tick_index)
 void reset_machine()
 {
     machine.files.close_all();
-    std::memset(machine.screen, 0, sizeof machine.screen);
-    machine.colours.clear();
-    machine.graphics_mode = false;
+    std::memset(machine.video.screen, 0, sizeof machine.video.screen);
+    machine.video.colours.clear();
+    machine.video.graphics_mode = false;
     machine.mode_sets = 0;
     machine.mouse_present = true;
     machine.delivery = common::Delivery{};
@@ -357,12 +348,12 @@ void set_tick_hook(TickHook hook)
 
 const std::uint8_t* colour_registers()
 {
-    return machine.colours.rgb;
+    return machine.video.colours.rgb;
 }
 
 bool in_graphics_mode()
 {
-    return machine.graphics_mode;
+    return machine.video.graphics_mode;
 }
 
 std::uint32_t graphics_mode_sets()

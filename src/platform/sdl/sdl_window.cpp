@@ -2,10 +2,11 @@
 // and textures, the screen memory and the video modes, and drawing the
 // screen into the window letterboxed, at a limited rate, only when it
 // changed.
-#include "platform/common/colour_registers.h"
 #include "platform/common/driver_services.h"
 #include "platform/common/letterbox.h"
+#include "platform/common/shown_picture.h"
 #include "platform/common/tick_clock.h"
+#include "platform/common/video_memory.h"
 #include "platform/common/wait_loops.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
@@ -33,9 +34,7 @@ constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
 constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
 
 struct WindowState {
-    std::uint8_t screen[SCREEN_BYTES] = {};
-    common::ColourRegisters colours;
-    bool graphics_mode = false;
+    common::VideoMemory video; // the screen, the colour registers, the mode
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -48,7 +47,7 @@ struct WindowState {
     bool window_lost = false; // destroyed by someone else: draw no more
 
     // Presentation.
-    sdl::ShownPicture shown;
+    common::ShownPicture shown;
     bool must_present = false;    // the window needs drawing whatever changed
     bool present_waiting = false; // a change held back by the rate limit
     Nanos last_present = 0;
@@ -128,7 +127,7 @@ void close_window()
         state.window = nullptr;
         sdl::forget_fullscreen();
     }
-    state.shown.valid = false;
+    state.shown.forget();
     state.presented_once = false;
     state.present_waiting = false;
     state.must_present = false;
@@ -209,9 +208,9 @@ SDL_Texture* prescaled_texture(int dest_w, int dest_h)
 
 void draw_window()
 {
-    sdl::build_argb_table(state.colours.rgb, state.argb);
+    sdl::build_argb_table(state.video.colours.rgb, state.argb);
     for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
-        state.pixels[i] = state.argb[state.screen[i]];
+        state.pixels[i] = state.argb[state.video.screen[i]];
     }
     SDL_UpdateTexture(state.picture, nullptr, state.pixels, SCREEN_WIDTH * static_cast<int>(sizeof(std::uint32_t)));
 
@@ -249,14 +248,14 @@ bool window_visible()
 void present_at_most(Nanos now, Nanos interval)
 {
     state.present_waiting = false;
-    if (!state.graphics_mode || !state.renderer || state.window_lost) {
+    if (!state.video.graphics_mode || !state.renderer || state.window_lost) {
         return;
     }
     if (!window_visible()) {
         // Nothing to see; drawn again when the window comes back.
         return;
     }
-    if (!state.must_present && !state.shown.differs(state.screen, state.colours.rgb)) {
+    if (!state.must_present && !state.shown.differs(state.video.screen, state.video.colours.rgb)) {
         return;
     }
     const Nanos since = now > state.last_present ? now - state.last_present : 0;
@@ -264,7 +263,7 @@ void present_at_most(Nanos now, Nanos interval)
         state.present_waiting = true;
         return;
     }
-    state.shown.take(state.screen, state.colours.rgb);
+    state.shown.take(state.video.screen, state.video.colours.rgb);
     state.must_present = false;
     draw_window();
     // Measured after drawing, so a present that waited for the display
@@ -277,30 +276,23 @@ void present_at_most(Nanos now, Nanos interval)
 
 // ---- Screen and video modes --------------------------------------------------------
 
-std::uint8_t* screen_memory()
-{
-    return state.screen;
-}
-
 void set_graphics_mode()
 {
-    std::memset(state.screen, 0, sizeof state.screen);
-    state.colours.load_defaults();
-    state.graphics_mode = true;
+    state.video.set_graphics_mode();
     open_window();
     state.must_present = true;
 }
 
 void set_text_mode()
 {
-    state.graphics_mode = false;
+    state.video.graphics_mode = false;
     close_window();
     sdl::clear_input();
 }
 
-common::ColourRegisters& common::colour_registers()
+common::VideoMemory& common::video_memory()
 {
-    return state.colours;
+    return state.video;
 }
 
 namespace sdl {

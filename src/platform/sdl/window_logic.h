@@ -1,8 +1,9 @@
 // The window backend's arithmetic and bookkeeping, kept apart from SDL so it
-// can be tested on its own: colour expansion, the pre-scale factor, pointer
-// mapping and change detection.
+// can be tested on its own: the colour table, the pre-scale factor and
+// pointer mapping.
 #pragma once
 
+#include "platform/common/colour_registers.h"
 #include "platform/common/letterbox.h"
 #include "platform/platform.h"
 
@@ -14,22 +15,10 @@ namespace platform::sdl {
 
 // ---- Colours -----------------------------------------------------------------
 
-inline constexpr int COLOUR_REGISTER_MAX = 63;
-
-// A 6-bit colour register value on the 8-bit scale, rounded to nearest.
-inline constexpr std::uint8_t expand_colour(std::uint8_t value)
-{
-    const unsigned v = value & COLOUR_REGISTER_MAX;
-    return static_cast<std::uint8_t>((v * 255 + COLOUR_REGISTER_MAX / 2) / COLOUR_REGISTER_MAX);
-}
-
 // The 256 colour registers as opaque 0xAARRGGBB pixels.
 inline void build_argb_table(const std::uint8_t rgb[PALETTE_BYTES], std::uint32_t argb[256])
 {
-    for (int i = 0; i < 256; ++i) {
-        argb[i] = 0xFF000000u | (std::uint32_t{expand_colour(rgb[i * 3])} << 16) |
-                  (std::uint32_t{expand_colour(rgb[i * 3 + 1])} << 8) | expand_colour(rgb[i * 3 + 2]);
-    }
+    common::build_pixel_table(rgb, argb, 16, 0);
 }
 
 // ---- Scaling -----------------------------------------------------------------
@@ -69,28 +58,5 @@ inline DriverPoint window_to_driver_point(int x, int y, int window_w, int window
     return {common::window_to_driver(x, r.x, r.w, common::DRIVER_WIDTH),
             common::window_to_driver(y, r.y, r.h, common::DRIVER_HEIGHT)};
 }
-
-// ---- What the window shows ---------------------------------------------------
-
-// A copy of the screen memory and colour registers last shown, to tell at a
-// polling point whether the picture changed since.
-struct ShownPicture {
-    std::uint8_t screen[SCREEN_BYTES] = {};
-    std::uint8_t rgb[PALETTE_BYTES] = {};
-    bool valid = false;
-
-    bool differs(const std::uint8_t* now_screen, const std::uint8_t* now_rgb) const
-    {
-        return !valid || std::memcmp(screen, now_screen, SCREEN_BYTES) != 0 ||
-               std::memcmp(rgb, now_rgb, PALETTE_BYTES) != 0;
-    }
-
-    void take(const std::uint8_t* now_screen, const std::uint8_t* now_rgb)
-    {
-        std::memcpy(screen, now_screen, SCREEN_BYTES);
-        std::memcpy(rgb, now_rgb, PALETTE_BYTES);
-        valid = true;
-    }
-};
 
 } // namespace platform::sdl

@@ -1,10 +1,10 @@
 // The page backend's arithmetic and bookkeeping, kept apart from the browser
-// so that it can be tested natively: colours for the canvas, where the
-// canvas sits in the page, pointer positions onto the driver's coordinates,
-// the test for a changed picture and the clock's reading. The input between
-// polling points waits in common/input_queue.h.
+// so that it can be tested natively: colours for the canvas, pointer
+// positions onto the driver's coordinates, the clock's reading and the keys.
+// The input between polling points waits in common/input_queue.h.
 #pragma once
 
+#include "platform/common/colour_registers.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/tick_clock.h"
 #include "platform/platform.h"
@@ -17,24 +17,11 @@ namespace platform::web {
 
 // ---- Colours -------------------------------------------------------------------
 
-inline constexpr unsigned DAC_MAX = 63;
-
-// One 6-bit colour register value on the canvas's 8-bit scale, rounded.
-inline constexpr std::uint8_t canvas_level(std::uint8_t value)
-{
-    const unsigned v = value & DAC_MAX;
-    return static_cast<std::uint8_t>((v * 255 + DAC_MAX / 2) / DAC_MAX);
-}
-
 // The colour registers as opaque canvas pixels: red, green, blue and alpha
 // bytes in memory order, read here as little-endian words.
 inline void build_rgba_table(const std::uint8_t registers[PALETTE_BYTES], std::uint32_t rgba[256])
 {
-    for (int entry = 0; entry < 256; ++entry) {
-        const std::uint8_t* c = registers + entry * 3;
-        rgba[entry] = 0xFF000000u | std::uint32_t{canvas_level(c[2])} << 16 | std::uint32_t{canvas_level(c[1])} << 8 |
-                      canvas_level(c[0]);
-    }
+    common::build_pixel_table(registers, rgba, 0, 16);
 }
 
 // The screen's indexes as canvas pixels.
@@ -58,32 +45,6 @@ inline DriverPosition page_to_driver(int x, int y, const common::Rect& canvas)
     return {common::window_to_driver(x, canvas.x, canvas.w, common::DRIVER_WIDTH),
             common::window_to_driver(y, canvas.y, canvas.h, common::DRIVER_HEIGHT)};
 }
-
-// ---- What the canvas shows -------------------------------------------------------------
-
-// The screen and colour registers as last drawn on the canvas.
-class DrawnPicture {
-public:
-    bool changed(const std::uint8_t* screen, const std::uint8_t* registers) const
-    {
-        return !valid_ || std::memcmp(screen_, screen, SCREEN_BYTES) != 0 ||
-               std::memcmp(registers_, registers, PALETTE_BYTES) != 0;
-    }
-
-    void remember(const std::uint8_t* screen, const std::uint8_t* registers)
-    {
-        std::memcpy(screen_, screen, SCREEN_BYTES);
-        std::memcpy(registers_, registers, PALETTE_BYTES);
-        valid_ = true;
-    }
-
-    void forget() { valid_ = false; }
-
-private:
-    std::uint8_t screen_[SCREEN_BYTES] = {};
-    std::uint8_t registers_[PALETTE_BYTES] = {};
-    bool valid_ = false;
-};
 
 // ---- The clock ---------------------------------------------------------------------
 

@@ -9,7 +9,6 @@
 // The program runs as one long call; a wait lets the browser have its turn
 // by suspending it (Asyncify) until the next tick or until input arrives,
 // and long computations give the browser a short turn now and then.
-#include "platform/common/colour_registers.h"
 #include "platform/common/delivery.h"
 #include "platform/common/dos_text.h"
 #include "platform/common/driver_services.h"
@@ -17,7 +16,9 @@
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
+#include "platform/common/shown_picture.h"
 #include "platform/common/tick_clock.h"
+#include "platform/common/video_memory.h"
 #include "platform/common/wait_services.h"
 #include "platform/platform.h"
 #include "platform/web/page_calls.h"
@@ -49,15 +50,13 @@ constexpr Nanos BROWSER_TURN_INTERVAL = 16 * common::NANOS_PER_MILLI;
 constexpr Nanos BUSY_DRAW_INTERVAL = 33 * common::NANOS_PER_MILLI;
 
 struct Machine {
-    std::uint8_t screen[SCREEN_BYTES] = {};
-    common::ColourRegisters colours;
-    bool graphics_mode = false;
-    bool played = false; // the graphics mode was set: the game got going
+    common::VideoMemory video; // the screen, the colour registers, the mode
+    bool played = false;       // the graphics mode was set: the game got going
     bool text_shown = false;
 
     // The canvas.
     common::Rect canvas{0, 0, 1, 1};
-    web::DrawnPicture drawn;
+    common::ShownPicture drawn;
     bool must_draw = false; // the canvas was cleared or moved
     Nanos last_draw = 0;
     std::uint32_t rgba[256] = {};
@@ -109,18 +108,19 @@ void place_canvas()
 // (or the canvas needs drawing), at most `interval` apart.
 void draw_if_changed(Nanos now, Nanos interval = 0)
 {
-    if (!machine.graphics_mode) {
+    if (!machine.video.graphics_mode) {
         return;
     }
     if (!machine.must_draw) {
-        if (now - machine.last_draw < interval || !machine.drawn.changed(machine.screen, machine.colours.rgb)) {
+        const common::VideoMemory& video = machine.video;
+        if (now - machine.last_draw < interval || !machine.drawn.differs(video.screen, video.colours.rgb)) {
             return;
         }
     }
-    web::build_rgba_table(machine.colours.rgb, machine.rgba);
-    web::expand_screen(machine.screen, machine.rgba, machine.pixels);
+    web::build_rgba_table(machine.video.colours.rgb, machine.rgba);
+    web::expand_screen(machine.video.screen, machine.rgba, machine.pixels);
     kalonde_page_draw(machine.pixels);
-    machine.drawn.remember(machine.screen, machine.colours.rgb);
+    machine.drawn.take(machine.video.screen, machine.video.colours.rgb);
     machine.must_draw = false;
     machine.last_draw = now;
 }
@@ -299,16 +299,9 @@ PageHost page_host;
 
 // ---- Screen and video modes --------------------------------------------------------
 
-std::uint8_t* screen_memory()
-{
-    return machine.screen;
-}
-
 void set_graphics_mode()
 {
-    std::memset(machine.screen, 0, sizeof machine.screen);
-    machine.colours.load_defaults();
-    machine.graphics_mode = true;
+    machine.video.set_graphics_mode();
     machine.played = true;
     machine.text_shown = false;
     kalonde_page_show(0);
@@ -318,7 +311,7 @@ void set_graphics_mode()
 
 void set_text_mode()
 {
-    machine.graphics_mode = false;
+    machine.video.graphics_mode = false;
     machine.text_shown = true;
     machine.drawn.forget();
     machine.delivery.input.clear();
@@ -341,9 +334,9 @@ const char* mouse_missing_cause()
     return "";
 }
 
-common::ColourRegisters& common::colour_registers()
+common::VideoMemory& common::video_memory()
 {
-    return machine.colours;
+    return machine.video;
 }
 
 common::Delivery& common::delivery()
@@ -381,7 +374,7 @@ namespace {
 // graphics mode (a start-up error).
 void show_text_screen()
 {
-    if (!machine.text_shown && !machine.graphics_mode) {
+    if (!machine.text_shown && !machine.video.graphics_mode) {
         machine.text_shown = true;
         kalonde_page_show(1);
     }
@@ -420,7 +413,7 @@ void terminate(int code)
 {
     end_text_line();
     machine.files.close_all();
-    machine.graphics_mode = false;
+    machine.video.graphics_mode = false;
     machine.delivery.input.clear();
     kalonde_page_ended(code, machine.played ? 1 : 0);
     throw ProgramTerminated{code};
@@ -438,7 +431,7 @@ namespace web {
 
 const std::uint8_t* colour_registers()
 {
-    return machine.colours.rgb;
+    return machine.video.colours.rgb;
 }
 
 } // namespace web
