@@ -392,8 +392,8 @@ export function definePageChecks(engineName) {
     });
 
     test('plays with no network once it has been visited', async () => {
-      await browser.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-      await until(() => browser.evaluate(() => !!navigator.serviceWorker.controller), 'the kept copy', 10000);
+      await until(() => browser.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state === 'activated')),
+                  'the service worker to keep the page', 10000);
       await server.stop();
       // The page reloads itself as a player would (a navigation by Firefox's
       // remote protocol is refused by the service worker's answer).

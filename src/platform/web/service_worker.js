@@ -14,11 +14,12 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(['./', ...FILES])).then(() => self.skipWaiting()));
 });
 
+// The page that installed the worker is not taken over (its threads' workers
+// would be too): the next visit is answered by the worker.
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((names) => Promise.all(names.filter((name) => name.startsWith('kalonde-') && name !== CACHE)
-      .map((name) => caches.delete(name))))
-    .then(() => self.clients.claim()));
+      .map((name) => caches.delete(name)))));
 });
 
 self.addEventListener('fetch', (event) => {
@@ -30,5 +31,8 @@ self.addEventListener('fetch', (event) => {
       event.waitUntil(caches.open(CACHE).then((cache) => cache.put(request, copy)));
     }
     return response;
-  }, () => caches.match(request, {ignoreSearch: true, cacheName: CACHE}).then((kept) => kept || Response.error())));
+  }, () => caches.open(CACHE)
+    .then((cache) => cache.match(request, {ignoreSearch: true})
+      .then((kept) => kept || (request.mode === 'navigate' ? cache.match('./') : undefined)))
+    .then((kept) => kept || Response.error())));
 });
