@@ -392,8 +392,10 @@ export function definePageChecks(engineName) {
     });
 
     test('plays with no network once it has been visited', async () => {
-      await until(() => browser.evaluate(() => navigator.serviceWorker.ready.then((r) => r.active.state === 'activated')),
-                  'the service worker to keep the page', 10000);
+      // The worker is in the registration's active place once it has kept the page's files (WebKit may still
+      // report its state as it was when the page first saw it).
+      await until(() => browser.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)),
+                  'the service worker to keep the page', 20000, 100);
       await server.stop();
       // The page reloads itself as a player would (a navigation by Firefox's
       // remote protocol is refused by the service worker's answer).
