@@ -3,7 +3,8 @@
 // the headless machine's, a move and the computer's answer against
 // kalonde-engine's, a new game while the computer thinks at level 7, the
 // keys, the page at a phone's size, quit with the credits box, play with no
-// network, and every way the page can fail to start. Written once, run in
+// network and a new build replacing the kept copy, and every way the page
+// can fail to start. Written once, run in
 // each engine by the *.test.mjs files beside it. Screenshots go to
 // build-web/browser-test/ENGINE/ (KALONDE_SHOTS) for a person to look at.
 //
@@ -65,12 +66,20 @@ function copyPage(dir) {
   for (const name of fs.readdirSync(PAGE_DIR)) fs.copyFileSync(path.join(PAGE_DIR, name), path.join(dir, name));
 }
 
+// A check that fails, rather than waits for ever, when a browser stops answering.
+const CHECK_TIMEOUT_MS = 120000;
+
+function check(name, options, fn) {
+  return fn ? test(name, {timeout: CHECK_TIMEOUT_MS, ...options}, fn) : test(name, {timeout: CHECK_TIMEOUT_MS}, options);
+}
+
 export function definePageChecks(engineName) {
   const shots = path.join(SHOTS_DIR, engineName);
   let server;
   let browser;
   let faults;
   let faultServer;
+  let newBuild;
 
   async function state() {
     return parseState(await browser.evaluate(() => window.kalonde.state()));
@@ -166,9 +175,10 @@ export function definePageChecks(engineName) {
       if (server) await server.stop();
       if (faultServer) await faultServer.stop();
       if (faults) fs.rmSync(faults, {recursive: true, force: true});
+      if (newBuild) fs.rmSync(newBuild, {recursive: true, force: true});
     });
 
-    test('loads the build the browser can run, shows the title, then flies the board in', async () => {
+    check('loads the build the browser can run, shows the title, then flies the board in', async () => {
       await open(server.url);
       const build = await browser.evaluate(() => window.kalondeBuild);
       assert.equal(build, browser.threads ? 'kalonde-threads' : 'kalonde');
@@ -179,7 +189,7 @@ export function definePageChecks(engineName) {
       await shot('fly-in');
     });
 
-    test('shows the rest view byte for byte as the headless machine does', async () => {
+    check('shows the rest view byte for byte as the headless machine does', async () => {
       await untilState(humanWaits, "the human's turn", 20000);
       // The cursor appears when the wait begins; the picture is then still.
       let last = await screen();
@@ -195,7 +205,7 @@ export function definePageChecks(engineName) {
       await shot('rest');
     });
 
-    test('keeps the canvas a 4:3 box centred above the bar as the page changes size', async () => {
+    check('keeps the canvas a 4:3 box centred above the bar as the page changes size', async () => {
       await browser.setSize(1200, 630);
       const bar = await browser.evaluate(() => document.getElementById('bar').getBoundingClientRect().height);
       const expected = letterbox(1200, 630 - bar);
@@ -208,7 +218,7 @@ export function definePageChecks(engineName) {
       await browser.setSize(VIEW.width, VIEW.height);
     });
 
-    test('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
+    check('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
       const view = () => browser.evaluate(() => {
         const r = document.getElementById('screen').getBoundingClientRect();
         const full = document.fullscreenElement;
@@ -239,7 +249,7 @@ export function definePageChecks(engineName) {
       await windowed('the page again');
     });
 
-    test('takes a tap on the touch screen as a click', {skip: !TOUCH_ENGINES.includes(engineName)},
+    check('takes a tap on the touch screen as a click', {skip: !TOUCH_ENGINES.includes(engineName)},
          async () => {
            const level = (await state()).level;
            const p = await pagePoint(LEVEL_UP.x, LEVEL_UP.y);
@@ -250,7 +260,7 @@ export function definePageChecks(engineName) {
            await setLevel(level);
          });
 
-    test("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it",
+    check("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it",
          async () => {
            // The pointer moves on at once: the press still counts where it was made.
            await clickSquare(3, 5);
@@ -268,11 +278,12 @@ export function definePageChecks(engineName) {
            await shot('answer');
          });
 
-    test('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
+    check('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
       // Quick answers at level 1 until a move leaves the computer a long search at level 7.
       await setLevel(1);
       let chosen = null;
-      for (let turn = 0; turn < 40 && !chosen; ++turn) {
+      // Late in a game, half as long a search is taken.
+      for (let turn = 0; turn < 45 && !chosen; ++turn) {
         const s = await untilState((t) => humanWaits(t) || t.phase === 'over', "the human's turn");
         assert.notEqual(s.phase, 'over', 'the game ended before a long search came up');
         const moves = legalMoves(s.board, HUMAN);
@@ -280,7 +291,7 @@ export function definePageChecks(engineName) {
                                                     bit: 0})));
         let best = 0;
         searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
-        if (searches[best].nodes >= LONG_SEARCH_NODES) {
+        if (searches[best].nodes >= (turn < 25 ? LONG_SEARCH_NODES : LONG_SEARCH_NODES / 2)) {
           chosen = {...moves[best], board: s.board};
           break;
         }
@@ -318,7 +329,7 @@ export function definePageChecks(engineName) {
       await shot('new-game');
     });
 
-    test('plays from the keyboard as the desktop window does, and the page title tells the state', async () => {
+    check('plays from the keyboard as the desktop window does, and the page title tells the state', async () => {
       assert.equal(await browser.title(), 'Kalonde \u2014 your move');
       await browser.key('+');
       await untilState((s) => s.level === 4, 'the level up by +', 5000);
@@ -338,7 +349,7 @@ export function definePageChecks(engineName) {
       await shot('keys');
     });
 
-    test("fits a phone's screen: the hint beside the picture, never over it", async () => {
+    check("fits a phone's screen: the hint beside the picture, never over it", async () => {
       // MiniBrowser's window is never narrower than 447 pixels: there the page is as narrow as it gets.
       await browser.setSize(PHONE.width, PHONE.height);
       const layout = await until(() => browser.evaluate(() => {
@@ -354,7 +365,7 @@ export function definePageChecks(engineName) {
       await shot('phone');
     });
 
-    test('quits to the credits box, which fits the phone, with the exit code and a way to play again', async () => {
+    check('quits to the credits box, which fits the phone, with the exit code and a way to play again', async () => {
       await clickScreen(QUIT.x, QUIT.y);
       await until(() => browser.evaluate(() => document.body.classList.contains('ended')), 'the credits box', 5000);
       const text = await browser.evaluate(() => document.getElementById('text').textContent);
@@ -391,7 +402,7 @@ export function definePageChecks(engineName) {
       assert.deepEqual(await pageErrors(), []);
     });
 
-    test('plays with no network once it has been visited', async () => {
+    check('plays with no network once it has been visited', async () => {
       // The worker is in the registration's active place once it has kept the page's files (WebKit may still
       // report its state as it was when the page first saw it).
       await until(() => browser.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)),
@@ -411,6 +422,36 @@ export function definePageChecks(engineName) {
       await untilState((s) => s.phase === 'thinking' || (humanWaits(s) && s.board !== START_BOARD),
                        'the move played with no network', 10000);
       await shot('offline');
+    });
+
+    check('replaces the kept copy with a new build served at the same address', async () => {
+      // The same page as another build: its files and its service worker's version differ.
+      newBuild = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-new-build-'));
+      copyPage(newBuild);
+      const index = path.join(newBuild, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<!-- a new build --><title>'));
+      const worker = path.join(newBuild, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                        "const VERSION = 'new-build'"));
+      server = await startServer(newBuild, {port: new URL(server.url).port});
+      const kept = () => browser.evaluate(() => caches.keys().then((names) => names.join(' ')));
+      const reload = async () => {
+        await browser.evaluate(() => {
+          window.kalondeBeforeReload = true;
+          setTimeout(() => location.reload(), 0);
+        });
+        await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde &&
+                                           window.kalonde.ready).catch(() => false), 'the page again', 20000, 100);
+      };
+      await reload();
+      assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
+                'the new build is played as soon as it is served');
+      await until(async () => (await kept()) === 'kalonde-new-build', 'the new build to replace the kept copy', 20000,
+                  100);
+      await server.stop();
+      await reload();
+      assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
+                'with no network the new build is played from the kept copy');
     });
 
     describe('when it cannot start, says why and what to do', () => {
@@ -448,7 +489,7 @@ export function definePageChecks(engineName) {
          'Error: the game could not be loaded', /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4/],
       ];
       for (const [what, url, message, cause] of cases) {
-        test(what, async () => {
+        check(what, async () => {
           const lines = (await textScreen(url())).split('\n');
           assert.equal(lines[0], message);
           assert.match(lines[1], /^kalonde: /);
@@ -458,7 +499,7 @@ export function definePageChecks(engineName) {
         });
       }
 
-      test('a query string that does not decode is ignored as the window ignores an unusable argument',
+      check('a query string that does not decode is ignored as the window ignores an unusable argument',
            async () => {
              await open(`${faultServer.url}disk/index.html?%E0`);
              await untilState((s) => s.phase === 'intro', 'the fly-in', 20000);

@@ -13,10 +13,11 @@ export const SHOTS_DIR = path.resolve(process.env.KALONDE_SHOTS || path.join(ROO
 
 // ---- The local server ---------------------------------------------------------------
 
-// Serves dir on 127.0.0.1 at a free port (scripts/serve-web), cross-origin
-// isolated unless plain: {url, pid, stop()}.
-export async function startServer(dir, {plain = false} = {}) {
-  const args = [path.join(ROOT, 'scripts/serve-web'), ...(plain ? ['--plain'] : []), dir];
+// Serves dir on 127.0.0.1 at a free port or the one given (scripts/serve-web),
+// cross-origin isolated unless plain: {url, pid, stop()}.
+export async function startServer(dir, {plain = false, port = null} = {}) {
+  const args = [path.join(ROOT, 'scripts/serve-web'), ...(plain ? ['--plain'] : []), dir,
+                ...(port ? [String(port)] : [])];
   const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'pipe']});
   let log = '';
   const url = await new Promise((resolve, reject) => {
