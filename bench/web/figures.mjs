@@ -1,23 +1,26 @@
 // The page's figures: its weight gzipped, the search in WebAssembly against
 // the native portable search side by side (on one thread at levels 5 and 6,
 // and on 1, 2, 4, 8 and every thread at level 7: the threaded engine under
-// node and in an isolated page of Debian's chromium), the time from opening
-// the page to the title, and the tab's processor time while the game waits
-// for a click, with threads and without.
-// Run by scripts/measure-web, which builds what is measured.
+// node and in an isolated page of Debian's chromium), the suite's slowest
+// position at level 7 in the page's engine and natively on one thread and on
+// all, the time from opening the page to the title, and the tab's processor
+// time while the game waits for a click, with threads and without. Run by
+// scripts/measure-web, which builds what is measured; `--search` measures the
+// one-thread search alone.
 //
 // Environment: KALONDE_PAGE (the page), KALONDE_WEB_ENGINES (the folder of
 // kalonde-engine.js and kalonde-engine-asyncify.js), KALONDE_THREADED_ENGINES
 // (the folder of the threaded kalonde-engine.js and kalonde-engine-web.js),
 // KALONDE_PORTABLE_ENGINE (a native kalonde-engine without the AVX2 path),
-// KALONDE_RUNS (search runs a level, default 5), KALONDE_THREAD_RUNS (runs
-// of each thread count at level 7, default 3), KALONDE_FIGURES=page (only the
-// page's start and idle time).
+// KALONDE_NATIVE_ENGINE (one with it, as the game is built), KALONDE_RUNS
+// (search runs a level, default 5), KALONDE_THREAD_RUNS (runs of each thread
+// count at level 7, default 3), KALONDE_FIGURES=page (only the page's start
+// and idle time).
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import os from 'node:os';
 import {openBrowser} from '../../tests/web/browsers.mjs';
 import {PAGE_DIR, ROOT, parseState, startServer, until} from '../../tests/web/support.mjs';
 
@@ -26,15 +29,16 @@ const PORTABLE_ENGINE = path.resolve(process.env.KALONDE_PORTABLE_ENGINE ||
                                      path.join(ROOT, 'build-web/portable/tools/engine/kalonde-engine'));
 const THREADED_ENGINES = path.resolve(process.env.KALONDE_THREADED_ENGINES ||
                                       path.join(ROOT, 'build-web/wasm-threads/tools/engine'));
+const NATIVE_ENGINE = path.resolve(process.env.KALONDE_NATIVE_ENGINE ||
+                                   path.join(ROOT, 'build-web/native/tools/engine/kalonde-engine'));
 const RUNS = Number(process.env.KALONDE_RUNS || 5);
 const THREAD_RUNS = Number(process.env.KALONDE_THREAD_RUNS || 3);
 const ALL_THREADS = os.availableParallelism();
 const THREAD_COUNTS = [...new Set([1, 2, 4, 8, ALL_THREADS])].filter((n) => n <= ALL_THREADS);
-// The suite's slowest position at level 7 (line 38).
-const SLOWEST_LINE = 38;
 // The computer's minimum turn: 12 ticks of 65536 / 1193182 s.
 const MINIMUM_TURN_MS = 12 * 65536 / 1193182 * 1000;
 const SUITE = fs.readFileSync(path.join(ROOT, 'bench/data/search_positions.txt'), 'utf8').trim().split('\n');
+const SLOWEST_LINE = 38; // the suite's slowest position at level 7
 const IDLE_SECONDS = 10;
 const TITLE_LOADS = 5;
 
@@ -158,6 +162,34 @@ async function threadsSideBySide(browser, url) {
   }
 }
 
+// The suite's slowest position at level 7, whole runs of each engine (its
+// start included, as a player waits for it), side by side.
+function slowestPosition() {
+  const node = [process.execPath, '--no-experimental-fetch'];
+  const threads = String(os.cpus().length);
+  const engines = {
+    'native, 1 thread': [NATIVE_ENGINE, ['--threads', '1']],
+    [`native, ${threads} threads`]: [NATIVE_ENGINE, ['--threads', threads]],
+    'native portable, 1 thread': [PORTABLE_ENGINE, []],
+    'WebAssembly': [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine.js')]],
+    'as in the page (Asyncify)': [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine-asyncify.js')]],
+  };
+  const input = `${SUITE[SLOWEST_LINE - 1].split(/\s+/)[0]} 7 0\n`;
+  const times = Object.fromEntries(Object.keys(engines).map((name) => [name, []]));
+  let reference = null;
+  for (let run = 0; run < RUNS; ++run) {
+    for (const [name, [command, args]] of Object.entries(engines)) {
+      const {seconds, output} = timeEngine(command, args, input);
+      reference ??= output;
+      if (output !== reference) throw new Error(`${name} answers differently on line ${SLOWEST_LINE}`);
+      times[name].push(seconds);
+    }
+  }
+  console.log(`line ${SLOWEST_LINE} at level 7 (${(Number(reference.split(' ')[3]) / 1e6).toFixed(1)} M nodes, ${RUNS} runs side ` +
+              `by side): ` + Object.entries(times).map(([name, t]) => `${name} ${median(t).toFixed(2)} s ` +
+                                                                       `(${range(t)})`).join(', '));
+}
+
 // ---- The page in the browser ---------------------------------------------------------
 
 // Milliseconds from the start of navigation to the game running and to the
@@ -216,9 +248,17 @@ async function idleCpu(browser, url) {
   await page.close();
 }
 
+if (process.argv.includes('--search')) {
+  searchSideBySide();
+  slowestPosition();
+  process.exit(0);
+}
 const ONLY_PAGE = process.env.KALONDE_FIGURES === 'page';
 pageWeight();
-if (!ONLY_PAGE) searchSideBySide();
+if (!ONLY_PAGE) {
+  searchSideBySide();
+  slowestPosition();
+}
 const benchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-bench-page-'));
 for (const name of ['kalonde-engine-web.js', 'kalonde-engine-web.wasm', 'kalonde-engine-web.worker.js']) {
   fs.copyFileSync(path.join(THREADED_ENGINES, name), path.join(benchDir, name));

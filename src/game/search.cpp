@@ -7,7 +7,6 @@
 #include "game/search_threads.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 namespace kalonde {
@@ -157,17 +156,6 @@ int start_search_threads(int count, const SearchStorage& storage)
 int search_threads()
 {
     return split_search::count();
-}
-
-int search_threads_from_environment()
-{
-    const char* text = std::getenv("KALONDE_THREADS");
-    if (text == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long count = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && count > 0 && count < 1000 ? static_cast<int>(count) : 0;
 }
 
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks)

@@ -105,8 +105,6 @@ struct SearchStorage {
 // Returns the count in use.
 int start_search_threads(int count, const SearchStorage& storage = {});
 int search_threads();
-// The thread count asked for in the environment (KALONDE_THREADS), or 0.
-int search_threads_from_environment();
 
 // The two compiled copies of the node searches: for any processor of the
 // architecture, and for processors with AVX2 (chosen at start when present).

@@ -4,6 +4,7 @@
 // when there was any.
 #include "game/board.h"
 #include "game/search.h"
+#include "game/thread_count.h"
 #include "frame/timer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -40,12 +41,15 @@ constexpr const char* USAGE =
     "  NODES    the node searches the search entered, the root included\n"
     "\n"
     "Options:\n"
-    "  --threads N  search on N threads (default 1); the answer is the same\n"
+    "  --threads N  search on N threads, 1 to 256 (default 1); the answer is the\n"
+    "               same on any number\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n"
     "\n"
     "Exit code: 0 when every line was read, 1 when a line was malformed (an\n"
     "error line on standard error names it), 2 for a wrong option.\n";
+
+static_assert(kalonde::MAX_SEARCH_THREADS == 256, "the usage names the limit");
 
 constexpr int EXIT_MALFORMED_LINE = 1;
 constexpr int EXIT_WRONG_OPTION = 2;
@@ -137,8 +141,9 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--threads") == 0) {
-            if (i + 1 == argc || !parse_number(argv[i + 1], 1, 999, threads)) {
-                return wrong_option("--threads needs a count from 1 to 999", i + 1 < argc ? argv[i + 1] : "");
+            if (i + 1 == argc || kalonde::read_thread_count(argv[i + 1], threads) != kalonde::ThreadCountText::Count) {
+                return wrong_option("--threads needs a whole number from 1 to 256",
+                                    i + 1 < argc ? argv[i + 1] : "");
             }
             ++i;
             continue;
