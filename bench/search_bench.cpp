@@ -32,7 +32,12 @@
 //                     for every thread count),
 //   entered           the node searches the threads entered, those of
 //                     tasks dropped or replayed only in part included,
-//   entered_ratio     entered / nodes.
+//   entered_ratio     entered / nodes (replayed nodes included).
+// "fast" and "threads" report too what the memo of subtrees did:
+//   searched          the nodes actually searched: the sequential search's
+//                     less those replayed from the memo,
+//   searched_ratio    searched / nodes,
+//   memo_hit_rate     the share of the memo's lookups that found an entry.
 // The reference at level 7 takes minutes; pick runs with --benchmark_filter,
 // e.g. --benchmark_filter='fast' or 'reference/level:5'.
 #include "frame/timer.h"
@@ -98,6 +103,14 @@ const std::vector<SuitePosition>& suite()
     return positions;
 }
 
+// What the memo did over the suite: summed over its searches.
+struct MemoTotals {
+    std::uint64_t lookups = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t replayed = 0;
+};
+MemoTotals memo_totals;
+
 // One computer turn's search; returns the nodes it entered.
 std::uint64_t fast_search(const SuitePosition& position, int level)
 {
@@ -107,7 +120,25 @@ std::uint64_t fast_search(const SuitePosition& position, int level)
     count_root_moves(hooks);
     const SearchResult result = choose_computer_move(level, hooks);
     benchmark::DoNotOptimize(result);
+    const MemoFigures memo = last_memo_figures();
+    memo_totals.lookups += memo.lookups;
+    memo_totals.hits += memo.hits;
+    memo_totals.replayed += memo.replayed_nodes;
     return result.nodes;
+}
+
+// The memo's counters over the benchmark's searches: the nodes actually
+// searched (those of the sequential search less those replayed from the
+// memo) and the share of the memo's lookups that found an entry.
+void report_memo(benchmark::State& state, std::uint64_t nodes)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["searched"] = static_cast<double>(nodes - memo_totals.replayed) / runs;
+    state.counters["searched_ratio"] =
+        nodes == 0 ? 0.0 : static_cast<double>(nodes - memo_totals.replayed) / static_cast<double>(nodes);
+    state.counters["memo_hit_rate"] =
+        memo_totals.lookups == 0 ? 0.0 : static_cast<double>(memo_totals.hits) / static_cast<double>(memo_totals.lookups);
+    memo_totals = {};
 }
 
 std::uint64_t reference_search(const SuitePosition& position, int level)
@@ -128,6 +159,7 @@ void search_suite(benchmark::State& state)
     const int level = static_cast<int>(state.range(0));
     // No tick handler is installed, so the tie-break bit stays as set.
     platform::headless::reset_machine();
+    memo_totals = {};
     mouse.PendingButton = BUTTON_NONE;
     std::uint64_t nodes = 0;
     double slowest = 0;
@@ -150,6 +182,9 @@ void search_suite(benchmark::State& state)
     state.counters["slowest_line"] = static_cast<double>(slowest_line);
     state.counters["positions"] = static_cast<double>(suite().size());
     state.counters["over_turn_minimum"] = over_turn_minimum;
+    if (Search == fast_search) {
+        report_memo(state, nodes);
+    }
 }
 
 double thread_cpu_seconds()
@@ -199,6 +234,7 @@ void search_on_threads(benchmark::State& state)
     const int threads = start_search_threads(static_cast<int>(state.range(1)));
     platform::headless::reset_machine();
     mouse.PendingButton = BUTTON_NONE;
+    memo_totals = {};
     std::uint64_t nodes = 0;
     std::uint64_t entered = 0;
     double total = 0;
@@ -226,6 +262,7 @@ void search_on_threads(benchmark::State& state)
     state.counters["nodes"] = static_cast<double>(nodes) / runs;
     state.counters["entered"] = static_cast<double>(entered) / runs;
     state.counters["entered_ratio"] = static_cast<double>(entered) / static_cast<double>(nodes);
+    report_memo(state, nodes);
     start_search_threads(threads_before);
 }
 

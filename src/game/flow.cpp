@@ -102,6 +102,21 @@ void wait_for_click_or_button()
     flow.awaiting_input = false;
 }
 
+// The rest of the computer's shortest turn. A panel button pressed after the
+// search's last look is dispatched at once, as it is inside the search.
+void wait_out_thinking_time()
+{
+    for (;;) {
+        if (mouse.PendingButton != BUTTON_NONE) {
+            dispatch_button();
+        }
+        if (timer.TickCount >= THINK_MIN_TICKS) {
+            return;
+        }
+        platform::idle();
+    }
+}
+
 } // namespace
 
 void run_game()
@@ -205,7 +220,7 @@ bool computer_turn()
     count_root_moves(hooks);
     const SearchResult found = choose_computer_move(search.SearchLevel, hooks);
     record_computer_move(found.column, found.row, found.flips);
-    wait_ticks(THINK_MIN_TICKS);
+    wait_out_thinking_time();
     if (!found.has_move()) {
         show_title(TitleState::ComputerPasses);
         return pass_turn();

@@ -4,10 +4,10 @@
 #include "game/search.h"
 
 #include "game/search_context.h"
+#include "game/search_memo.h"
 #include "game/search_threads.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <thread>
 
 namespace kalonde {
@@ -35,6 +35,8 @@ namespace {
 
 // The main line's own search records.
 SearchContext main_line;
+// What the memo did in the last search.
+MemoCounts memo_counts;
 
 const NodeSearches* chosen_copy()
 {
@@ -74,12 +76,17 @@ void main_line_search(Side side, const ScoreBoard& position, int level, const Se
     main_line.nodes = before;
     main_line.recorded_square = -1;
     main_line.root_position = position_of(position);
+    main_line.polls = 0;
+    main_line.memo_on = memo::in_use();
+    main_line.memo_counts = {};
+    memo::begin_search();
     const NodeSearches& searches = node_searches();
     result.value = side == Side::Human ? searches.main_human(main_line, main_line.root_position)
                                        : searches.main_computer(main_line, main_line.root_position);
     result.nodes = main_line.nodes - before;
     computer_player.nodes = main_line.nodes;
     computer_player.search_depth = 0;
+    memo_counts = main_line.memo_counts;
     if (main_line.recorded_square != -1) {
         result.column = static_cast<std::int16_t>(main_line.recorded_square % BOARD_SIDE);
         result.row = static_cast<std::int16_t>(main_line.recorded_square / BOARD_SIDE);
@@ -96,6 +103,7 @@ SearchResult search_board(Side side, int level, const SearchHooks& hooks)
     SearchResult result;
     if (side == Side::Computer &&
         split_search::search_computer_root(position_of(computer_player.root_score_board), level, hooks, result)) {
+        memo_counts = split_search::memo_counts();
         return result;
     }
     main_line_search(side, computer_player.root_score_board, level, hooks, result);
@@ -151,23 +159,20 @@ int start_search_threads(int count, const SearchStorage& storage)
     if (count <= 0) {
         count = static_cast<int>(std::thread::hardware_concurrency());
     }
+    // The threads that use the table end before it is made again.
+    split_search::start(1, storage);
+    memo::make_table(storage.memo_bytes, storage.memo_children);
     return split_search::start(count, storage);
+}
+
+MemoFigures last_memo_figures()
+{
+    return {memo_counts.lookups, memo_counts.hits, memo_counts.replayed, memo::entries()};
 }
 
 int search_threads()
 {
     return split_search::count();
-}
-
-int search_threads_from_environment()
-{
-    const char* text = std::getenv("KALONDE_THREADS");
-    if (text == nullptr) {
-        return 0;
-    }
-    char* end = nullptr;
-    const long count = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && count > 0 && count < 1000 ? static_cast<int>(count) : 0;
 }
 
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks)

@@ -4,6 +4,7 @@
 
 #include "game/board.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kalonde {
@@ -90,23 +91,43 @@ SearchResult choose_computer_move(int level, const SearchHooks& hooks);
 std::int16_t search_human(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 std::int16_t search_computer(const ScoreBoard& position, int level, const SearchHooks& hooks = {});
 
-// The storage of the search on threads, made with the threads: the records
-// of the split nodes below the root, and the child lists of tasks searched
-// before their bound is known. Whatever the sizes, the result is the same;
-// with too few records the search waits or searches a node where it stands.
+// The memo's table in the window and the tools, and in the page, whose
+// memory is fixed when it is built.
+inline constexpr std::size_t NATIVE_MEMO_BYTES = std::size_t{64} << 20;
+inline constexpr std::size_t PAGE_MEMO_BYTES = std::size_t{8} << 20;
+// The most children a memo entry keeps.
+inline constexpr int MEMO_CHILDREN = 20;
+
+// The search's storage, made at start-up with its threads: the memo of
+// subtrees (its table's bytes, 0 for none, and the children an entry keeps)
+// and, for the search on threads, the records of the split nodes below the
+// root and the child lists of tasks searched before their bound is known.
+// Whatever the sizes, the result is the same: with too few records the
+// search waits or searches a node where it stands, and a smaller memo only
+// searches more.
 struct SearchStorage {
+    std::size_t memo_bytes = NATIVE_MEMO_BYTES;
+    int memo_children = MEMO_CHILDREN;
     int split_nodes = 256;
     int child_lists = 1024;
 };
 
-// Threads for the computer's search, made once at start-up with all their
-// storage: `count` threads in all (0: one per hardware thread). With one,
-// the search runs on the calling thread alone and no thread is started.
-// Returns the count in use.
+// Threads for the computer's search, made once at start-up with all the
+// search's storage: `count` threads in all (0: one per hardware thread).
+// With one, the search runs on the calling thread alone and no thread is
+// started. Returns the count in use.
 int start_search_threads(int count, const SearchStorage& storage = {});
+
+// What the memo did in the last search of the computer, on every thread
+// (benchmarks), and the entries its table holds.
+struct MemoFigures {
+    std::uint64_t lookups = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t replayed_nodes = 0; // node searches replayed instead of searched
+    std::size_t entries = 0;
+};
+MemoFigures last_memo_figures();
 int search_threads();
-// The thread count asked for in the environment (KALONDE_THREADS), or 0.
-int search_threads_from_environment();
 
 // The two compiled copies of the node searches: for any processor of the
 // architecture, and for processors with AVX2 (chosen at start when present).

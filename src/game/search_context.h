@@ -93,6 +93,15 @@ struct ChildList {
     bool all_tried = false;
     SubtreeCount without_move{}; // used when no child's value was taken
     SubtreeCount children[MAX_MOVES];
+    std::uint8_t squares[MAX_MOVES]; // each child's move (the memo's lists)
+};
+
+// What the memo did in a search: the nodes looked up, those found, and the
+// node searches replayed from the entries found instead of being searched.
+struct MemoCounts {
+    std::uint64_t lookups = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t replayed = 0;
 };
 
 struct SearchContext {
@@ -100,7 +109,7 @@ struct SearchContext {
     std::int16_t level = DEFAULT_SEARCH_LEVEL;
     std::int16_t search_depth = 0;
     std::uint64_t nodes = 0;
-    std::uint64_t polls = 0;                    // human-side nodes entered (search threads)
+    std::uint64_t polls = 0;                    // human-side nodes entered
     const std::atomic<bool>* dropped = nullptr; // the task was dropped (search threads)
     std::jmp_buf* drop_point = nullptr;         // where a dropped task's search leaves to
     // The root's recorded move: its square (-1: none) and the discs it turns.
@@ -109,6 +118,11 @@ struct SearchContext {
     SearchPosition root_position{}; // the position a search starts from
     SearchFrame frames[MAX_SEARCH_LEVEL + 1]{}; // one fixed area, root first
     LastPlyGains last_ply_gains{};
+    // The memo: whether the search uses it, what it did, and per depth the
+    // list of the children of the node being searched there.
+    bool memo_on = false;
+    MemoCounts memo_counts{};
+    ChildList children[MAX_SEARCH_LEVEL + 1];
 };
 
 // The entry points of one compiled copy of the node searches.

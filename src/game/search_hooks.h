@@ -8,6 +8,9 @@
 #include "game/search_context.h"
 #include "platform/platform.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace kalonde {
 
 // Counts a root move begun and shows the progress unless the moves are only
@@ -36,9 +39,23 @@ inline void stop_if_asked(const SearchContext& ctx)
     }
 }
 
+// Makes `count` polling points one after another, in batches, calling
+// `after_batch` after each: it sees what a test after each poll would, since
+// only the last poll of a batch can deliver anything.
+template <class AfterBatch>
+void make_polls(std::uint64_t count, AfterBatch&& after_batch)
+{
+    while (count > 0) {
+        const auto asked = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
+        count -= platform::poll_batch(asked);
+        after_batch();
+    }
+}
+
 struct MainLineHooks {
     static void enter_human(SearchContext& ctx)
     {
+        ++ctx.polls;
         show_where(ctx);
         platform::poll();
         stop_if_asked(ctx);
@@ -50,6 +67,7 @@ struct MainLineHooks {
     // anything.
     static void enter_human_leaves(SearchContext& ctx, std::uint32_t count)
     {
+        ctx.polls += count;
         while (count > 0) {
             const std::uint32_t polled = platform::poll_batch(count);
             ctx.nodes += polled - 1;
@@ -58,6 +76,19 @@ struct MainLineHooks {
             ++ctx.nodes;
             count -= polled;
         }
+    }
+    // Enters a replayed subtree of `nodes` node searches, `polls` of them on
+    // the human side: its polling points are made one after another with the
+    // stop test, as the search of the subtree makes them, with nothing else
+    // seen in between.
+    static void enter_replayed(SearchContext& ctx, std::uint64_t nodes, std::uint64_t polls)
+    {
+        ctx.polls += polls;
+        make_polls(polls, [&] {
+            show_where(ctx);
+            stop_if_asked(ctx);
+        });
+        ctx.nodes += nodes;
     }
     static void root_move(SearchContext& ctx) { root_move_begun(ctx.hooks); }
 };
@@ -82,6 +113,12 @@ struct ThreadHooks {
     {
         ctx.polls += count;
         ctx.nodes += count;
+        leave_if_dropped(ctx);
+    }
+    static void enter_replayed(SearchContext& ctx, std::uint64_t nodes, std::uint64_t polls)
+    {
+        ctx.polls += polls;
+        ctx.nodes += nodes;
         leave_if_dropped(ctx);
     }
     static void root_move(SearchContext&) {}

@@ -322,8 +322,55 @@ std::int16_t search_mended_child(SearchContext& ctx, SearchFrame& frame, int tar
 
 // ---- The node search.
 
+// A memoized node's children as far as the memo lists them, replayed under
+// the parent's bound: their subtrees are entered as the hooks replay them.
+// Returns true when that decides the node (frame.best_value is its value);
+// otherwise frame.best_value is its best so far and the node goes on after
+// the last child listed.
+template <Side S, class H>
+bool replay_memo_children(SearchContext& ctx, SearchFrame& frame, const ChildList& list,
+                          const SearchFrame& parent_frame)
+{
+    const ChildWalk walk = walk_children<S>(list, parent_frame.best_value);
+    std::uint64_t nodes = walk.nodes;
+    std::uint64_t polls = walk.polls;
+    const bool decided = walk.cut || list.all_tried;
+    frame.best_value = walk.cut ? cut_off_value(S) : walk.best;
+    if (!walk.cut && list.all_tried && walk.best == start_value(S)) {
+        nodes += list.without_move.nodes;
+        polls += list.without_move.polls;
+        frame.best_value = list.without_move.value;
+    }
+    ctx.memo_counts.replayed += nodes;
+    H::enter_replayed(ctx, nodes, polls);
+    return decided;
+}
+
+// Starts reading from memory the memo's entry of the child after side S's
+// move on target, which has `child_plies` plies left: while the sibling
+// before it is searched, so that its lookup seldom waits.
+template <Side S>
+void prefetch_child_entry(const SearchPosition& parent, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
+                          int target, int child_plies)
+{
+    int gain = 0;
+    const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
+    SearchPosition child;
+    make_move<S>(child, parent, target, flips, gain);
+    memo::prefetch(memo::key_of(child, other_side(S), child_plies));
+}
+
+// The squares after `square`.
+inline Mask squares_after(int square)
+{
+    return bitboard::BOARD_MASK & ~(bitboard::square_bit(square) - 1) & ~bitboard::square_bit(square);
+}
+
 // One node of side S below its entry checks; the frame of the node at depth k
-// is ctx.frames[k].
+// is ctx.frames[k]. A node away from the root with memo::MIN_PLIES or more
+// plies left is memoized: it lists its children's results in
+// ctx.children[depth], first from the memo's entry when there is one, and
+// keeps the list in the memo whenever it searched a child.
 template <Side S, class H>
 std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
 {
@@ -345,25 +392,60 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         }
         return frame.best_value;
     }
+    const bool memoized = ctx.memo_on && !at_root && ctx.level - depth >= memo::MIN_PLIES;
+    // The parent has started reading the entry from memory
+    // (prefetch_child_entry).
+    const memo::Key key = memoized ? memo::key_of(parent, S, ctx.level - depth) : memo::Key{};
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
     const bool children_mend = depth + 2 == ctx.level;
     // A node often stops before its last move: it finds each move's turned
     // discs only when it tries the move.
     Mask by_direction[DIRECTIONS];
-    const Mask moves = moves_by_direction(own, opposing, by_direction);
+    Mask moves = moves_by_direction(own, opposing, by_direction);
+    ChildList& list = ctx.children[depth];
+    if (memoized) {
+        ++ctx.memo_counts.lookups;
+        if (memo::find(key, list)) {
+            ++ctx.memo_counts.hits;
+            if (replay_memo_children<S, H>(ctx, frame, list, *parent_frame)) {
+                return frame.best_value;
+            }
+            moves &= squares_after(list.squares[list.count - 1]);
+        } else {
+            list.count = 0;
+            list.all_tried = false;
+        }
+    }
     if (children_mend && moves != 0) {
         find_last_ply_gains<other_side(S)>(ctx.last_ply_gains, parent, ALL_DIRECTIONS);
     }
+    const int child_plies = ctx.level - depth - 1;
+    const bool children_memoized = ctx.memo_on && child_plies >= memo::MIN_PLIES;
+    if (children_memoized && moves != 0) {
+        prefetch_child_entry<S>(parent, by_direction, opposing, bitboard::lowest_square(moves), child_plies);
+    }
     const bool tried_all = visit_squares(moves, [&](int target) {
+        if (children_memoized) {
+            const Mask later = moves & squares_after(target);
+            if (later != 0) {
+                prefetch_child_entry<S>(parent, by_direction, opposing, bitboard::lowest_square(later), child_plies);
+            }
+        }
         int gain = 0;
         const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
         if (S == Side::Computer && at_root) {
             H::root_move(ctx);
         }
         make_move<S>(frame.position, parent, target, flips, gain);
+        const std::uint64_t nodes = ctx.nodes;
+        const std::uint64_t polls = ctx.polls;
         const std::int16_t value = children_mend ? search_mended_child<S, H>(ctx, frame, target, flips)
                                                  : search_child<S, H>(ctx, frame.position, &frame);
+        if (memoized) {
+            list.children[list.count] = {value, ctx.nodes - nodes, ctx.polls - polls};
+            list.squares[list.count++] = static_cast<std::uint8_t>(target);
+        }
         if (!at_root && is_better<S>(value, parent_frame->best_value)) {
             frame.best_value = cut_off_value(S);
             return false;
@@ -380,14 +462,24 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         return true;
     });
     if (!tried_all) {
+        if (memoized) {
+            memo::store(key, list);
+        }
         return frame.best_value;
     }
     // Each move is made from the parent's masks into the frame's copy, so
     // the copy is put back only once, for value_without_move to look at.
     frame.position = parent;
 
+    const std::uint64_t nodes = ctx.nodes;
+    const std::uint64_t polls = ctx.polls;
     if (frame.best_value == start) {
         frame.best_value = value_without_move<S, H>(ctx, frame);
+    }
+    if (memoized) {
+        list.all_tried = true;
+        list.without_move = {frame.best_value, ctx.nodes - nodes, ctx.polls - polls};
+        memo::store(key, list);
     }
     return frame.best_value;
 }

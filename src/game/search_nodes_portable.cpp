@@ -1,6 +1,7 @@
 // The node searches for any processor of the architecture.
 #include "frame/timer.h"
 #include "game/search_hooks.h"
+#include "game/search_memo.h"
 #include "game/search_rules.h"
 #include "game/search_vectors_portable.h"
 

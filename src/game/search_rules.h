@@ -167,6 +167,37 @@ constexpr std::int16_t value_if_not_passing(WithoutMove outcome, const SearchPos
 
 // ---- A node's children replayed from their list (ChildList).
 
+// The listed children of a node of side S walked in order under a parent
+// whose best so far is `bound`, up to the first whose value beats it (the
+// node is then cut off): the best value taken and the counts of the
+// children walked.
+struct ChildWalk {
+    bool cut = false;
+    std::int16_t best = 0;
+    std::uint64_t nodes = 0;
+    std::uint64_t polls = 0;
+};
+
+template <Side S>
+ChildWalk walk_children(const ChildList& list, std::int16_t bound)
+{
+    ChildWalk walk;
+    walk.best = start_value(S);
+    for (int k = 0; k < list.count; ++k) {
+        const SubtreeCount& child = list.children[k];
+        walk.nodes += child.nodes;
+        walk.polls += child.polls;
+        if (is_better<S>(child.value, bound)) {
+            walk.cut = true;
+            return walk;
+        }
+        if (is_better<S>(child.value, walk.best)) {
+            walk.best = child.value;
+        }
+    }
+    return walk;
+}
+
 // The node of side S whose children are `list`, under a parent whose best so
 // far is `bound`: its value and counts, its own node and polling point
 // included, when the list tells them (false when the list stops short of
@@ -174,30 +205,17 @@ constexpr std::int16_t value_if_not_passing(WithoutMove outcome, const SearchPos
 template <Side S>
 bool replay_children(const ChildList& list, std::int16_t bound, SubtreeCount& out)
 {
-    SubtreeCount total{0, 1, S == Side::Human ? 1u : 0u};
-    std::int16_t best = start_value(S);
-    for (int k = 0; k < list.count; ++k) {
-        const SubtreeCount& child = list.children[k];
-        total.nodes += child.nodes;
-        total.polls += child.polls;
-        if (is_better<S>(child.value, bound)) {
-            total.value = cut_off_value(S);
-            out = total;
-            return true;
-        }
-        if (is_better<S>(child.value, best)) {
-            best = child.value;
-        }
-    }
-    if (!list.all_tried) {
+    const ChildWalk walk = walk_children<S>(list, bound);
+    SubtreeCount total{walk.best, 1 + walk.nodes, (S == Side::Human ? 1u : 0u) + walk.polls};
+    if (walk.cut) {
+        total.value = cut_off_value(S);
+    } else if (!list.all_tried) {
         return false;
-    }
-    if (best == start_value(S)) {
+    } else if (walk.best == start_value(S)) {
         total.nodes += list.without_move.nodes;
         total.polls += list.without_move.polls;
-        best = list.without_move.value;
+        total.value = list.without_move.value;
     }
-    total.value = best;
     out = total;
     return true;
 }

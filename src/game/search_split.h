@@ -155,6 +155,7 @@ struct Engine {
     const NodeSearches* searches = nullptr;
     int running = 0;
     std::uint64_t entered = 0; // node searches entered by the threads, dropped tasks' included
+    MemoCounts memo_counts{};  // what the memo did on the threads, dropped tasks' included
     SplitNode root{};
     RecordStore<SplitNode> splits; // the split nodes below the root
     RecordStore<ListRecord> lists;

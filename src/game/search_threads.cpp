@@ -7,6 +7,7 @@
 #include "game/search_threads.h"
 
 #include "game/search_hooks.h"
+#include "game/search_memo.h"
 #include "game/search_rules.h"
 #include "game/search_split.h"
 #include "platform/platform.h"
@@ -48,17 +49,6 @@ void stop_if_asked(Engine& e, const SearchHooks& hooks)
     }
 }
 
-// The root's polling points of one subtree, as the main line's search makes
-// them, with the stop test after each batch.
-void make_polls(Engine& e, const SearchHooks& hooks, std::uint64_t count)
-{
-    while (count > 0) {
-        const auto asked = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
-        count -= platform::poll_batch(asked);
-        stop_if_asked(e, hooks);
-    }
-}
-
 // Sleeps until `ready` holds, delivering ticks and input meanwhile.
 template <class Ready>
 void wait_for(Engine& e, const SearchHooks& hooks, Ready&& ready)
@@ -96,6 +86,8 @@ bool search_computer_root(const SearchPosition& root, int level, const SearchHoo
         e.splits.reset();
         e.lists.reset();
         e.entered = 1;
+        e.memo_counts = {};
+        memo::begin_search();
         e.active = true;
     }
     e.work_ready.notify_all();
@@ -113,7 +105,7 @@ bool search_computer_root(const SearchPosition& root, int level, const SearchHoo
         root_move_begun(hooks);
         wait_for(e, hooks, [&] { return node.next > i; });
         const SubtreeCount count = node.replayed.children[i];
-        make_polls(e, hooks, count.polls);
+        make_polls(count.polls, [&] { stop_if_asked(e, hooks); });
         result.nodes += count.nodes;
         computer_player.nodes = nodes_before + result.nodes;
         if (root_takes(Side::Computer, count.value, best)) {
@@ -127,7 +119,7 @@ bool search_computer_root(const SearchPosition& root, int level, const SearchHoo
     if (best == start_value(Side::Computer)) {
         wait_for(e, hooks, [&] { return node.finished; });
         const SubtreeCount without_move = node.replayed.without_move;
-        make_polls(e, hooks, without_move.polls);
+        make_polls(without_move.polls, [&] { stop_if_asked(e, hooks); });
         result.nodes += without_move.nodes;
         best = without_move.value;
     }

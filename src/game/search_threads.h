@@ -27,6 +27,8 @@ int count();
 // The node searches the threads entered in the last split search, those of
 // tasks that were dropped or replayed only in part included (benchmarks).
 std::uint64_t nodes_entered();
+// What the memo did on the threads in the last split search.
+MemoCounts memo_counts();
 
 // The computer's search from `root` at `level` on the search threads, into
 // `result`; false when this search is not split (too shallow, no legal move

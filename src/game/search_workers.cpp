@@ -7,6 +7,7 @@
 // files the outcome, which settles the node. Also the threads' start and end.
 #include "game/search_threads.h"
 
+#include "game/search_memo.h"
 #include "game/search_rules.h"
 #include "game/search_split.h"
 
@@ -122,6 +123,8 @@ bool run_task(const Engine& e, Worker& worker, SubtreeCount& count)
     ctx.search_depth = static_cast<std::int16_t>(worker.task.node->depth + 1);
     ctx.nodes = 0;
     ctx.polls = 0;
+    ctx.memo_on = memo::in_use();
+    ctx.memo_counts = {};
     ctx.dropped = &worker.dropped;
     std::jmp_buf drop_point;
     ctx.drop_point = &drop_point;
@@ -154,6 +157,10 @@ void file_task(Engine& e, Worker& worker, bool completed, const SubtreeCount& co
         }
     }
     e.entered += worker.context->nodes;
+    const MemoCounts& memo = worker.context->memo_counts;
+    e.memo_counts.lookups += memo.lookups;
+    e.memo_counts.hits += memo.hits;
+    e.memo_counts.replayed += memo.replayed;
     --node.refs;
     worker.busy = false;
     worker.task = Task{};
@@ -263,6 +270,15 @@ std::uint64_t nodes_entered()
     }
     std::lock_guard<std::mutex> held(engine->lock);
     return engine->entered;
+}
+
+MemoCounts memo_counts()
+{
+    if (engine == nullptr) {
+        return {};
+    }
+    std::lock_guard<std::mutex> held(engine->lock);
+    return engine->memo_counts;
 }
 
 int count()

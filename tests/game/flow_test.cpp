@@ -568,6 +568,73 @@ TEST_F(FlowTest, NewGameWhileTheComputerThinksStartsOverAtOnce)
     EXPECT_EQ(screen_pixel(BUTTON_X, NEW_GAME_BUTTON_Y), RAISED_CORNER);
 }
 
+// A level-1 search ends at once, and the computer's shortest turn goes on
+// after it: new game and quit pressed then act at once too, and the
+// computer's disc is never played.
+TEST_F(FlowTest, NewGameAndQuitActAtOnceInTheComputersShortestTurn)
+{
+    struct Case {
+        const char* name;
+        int x, y;    // where the button is pressed
+        int corner_y; // its top-left corner
+        Ended ended;
+    } cases[] = {
+        {"new game", 30, 10, NEW_GAME_BUTTON_Y, Ended::Restarted},
+        {"quit", 54, 33, QUIT_BUTTON_Y, Ended::Terminated},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        int step = 0;
+        std::uint64_t thinking_from = 0;
+        Board after_human_move{};
+        PressedLook look;
+        const Ended ended = play([&](bool blocking) {
+            look.watch(panel.new_game_pressed != 0 || panel.quit_pressed != 0, BUTTON_X, c.corner_y);
+            if (flow.phase == Phase::Thinking && thinking_from == 0) {
+                thinking_from = platform::headless::ticks_delivered();
+            }
+            if (step < 2 && waiting_for(Phase::Human) && search.SearchLevel == DEFAULT_SEARCH_LEVEL - step) {
+                press_at(233, 23); // level down, twice: level 1
+                ++step;
+            } else if (step == 2 && waiting_for(Phase::Human) && search.SearchLevel == 1) {
+                press_square(3, 5);
+                ++step;
+            } else if (step == 3 && flow.phase == Phase::Thinking && blocking) {
+                // The search is over: this is the wait that follows it.
+                after_human_move = rules.board;
+                press_at(c.x, c.y);
+                ++step;
+            } else if (step == 4 && flow.phase == Phase::Computer) {
+                ADD_FAILURE() << "the computer moved after the button was pressed";
+                throw Stop{};
+            }
+        });
+        ASSERT_EQ(ended, c.ended);
+        EXPECT_EQ(step, 4);
+        EXPECT_EQ(rules.board, after_human_move);
+        EXPECT_EQ(rules.computer_count, 1);
+        // The pressed look came at once, inside the turn's twelve ticks.
+        EXPECT_TRUE(look.seen);
+        EXPECT_TRUE(look.cursor_hidden);
+        EXPECT_TRUE(look.corner_pressed);
+        EXPECT_LT(look.first_tick, thinking_from + THINK_MIN_TICKS);
+        if (c.ended == Ended::Terminated) {
+            EXPECT_EQ(exit_code, EXIT_CODE);
+            continue;
+        }
+        // The new game starts from the starting board.
+        const Ended next = play([&](bool) {
+            if (waiting_for(Phase::Human)) {
+                throw Stop{};
+            }
+        });
+        ASSERT_EQ(next, Ended::Stopped);
+        EXPECT_EQ(rules.board, StartingBoard);
+        EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL);
+    }
+}
+
 // A board of 99 discs, 48 human and 51 computer, whose last square (9, 9)
 // the human takes by turning (9, 8): a full board at 50 all.
 Board drawn_in_one_move()

@@ -4,7 +4,8 @@
 // tie-break bit held at 0 and at 1, and also when ticks change the bit while
 // they run. The game's search runs in every form it has: on the main line
 // alone and on 2 and on many threads, each with both compiled copies of the
-// node searches. The positions of each level are split into shards, tests of
+// node searches, and with the memo of subtrees at several sizes (down to one
+// that evicts all the time, and with lists cut short) or without it. The positions of each level are split into shards, tests of
 // their own, so that a parallel test run spreads them.
 #include "game_fixture.h"
 
@@ -13,6 +14,7 @@
 #include "support/reference_search.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -54,25 +56,37 @@ struct Form {
 
 constexpr int MANY_THREADS = 9;
 
+// The memo at the game's size, at small sizes, at a size of one bucket that
+// evicts all the time, with lists cut short, and without it.
+constexpr SearchStorage MEMO{};
+constexpr SearchStorage SMALL_MEMO{std::size_t{1} << 20, MEMO_CHILDREN};
+constexpr SearchStorage SHORT_LISTS{std::size_t{64} << 10, 2};
+constexpr SearchStorage TINY_MEMO{1100, 3};
+constexpr SearchStorage NO_MEMO{0, MEMO_CHILDREN};
+
 constexpr Form FORMS[] = {
-    {1, NodeSearchCopy::Avx2},         {1, NodeSearchCopy::Portable}, {2, NodeSearchCopy::Avx2},
-    {2, NodeSearchCopy::Portable},     {MANY_THREADS, NodeSearchCopy::Avx2},
-    {MANY_THREADS, NodeSearchCopy::Portable},
+    {1, NodeSearchCopy::Avx2, MEMO},           {1, NodeSearchCopy::Portable, TINY_MEMO},
+    {2, NodeSearchCopy::Avx2, SMALL_MEMO},     {2, NodeSearchCopy::Portable, NO_MEMO},
+    {MANY_THREADS, NodeSearchCopy::Avx2, SHORT_LISTS},
+    {MANY_THREADS, NodeSearchCopy::Portable, MEMO},
 };
 
 std::ostream& operator<<(std::ostream& out, const Form& form)
 {
     return out << form.threads << " thread(s), " << (form.copy == NodeSearchCopy::Avx2 ? "AVX2" : "portable")
-               << " copy, " << form.storage.split_nodes << " split nodes, " << form.storage.child_lists
-               << " lists";
+               << " copy, a memo of " << form.storage.memo_bytes << " bytes with " << form.storage.memo_children
+               << " children an entry, " << form.storage.split_nodes << " split nodes, "
+               << form.storage.child_lists << " lists";
 }
 
 bool operator==(const SearchStorage& a, const SearchStorage& b)
 {
-    return a.split_nodes == b.split_nodes && a.child_lists == b.child_lists;
+    return a.memo_bytes == b.memo_bytes && a.memo_children == b.memo_children && a.split_nodes == b.split_nodes &&
+           a.child_lists == b.child_lists;
 }
 
-SearchStorage storage_in_use{};
+// What take_form last started (nothing yet: the fixture's own start).
+std::optional<SearchStorage> storage_in_use;
 
 // Puts the game's search into the form; false when the copy cannot run here.
 bool take_form(const Form& form)
@@ -80,7 +94,7 @@ bool take_form(const Form& form)
     if (!select_node_search_copy(form.copy)) {
         return false;
     }
-    if (search_threads() != form.threads || !(storage_in_use == form.storage)) {
+    if (search_threads() != form.threads || !storage_in_use || !(*storage_in_use == form.storage)) {
         start_search_threads(form.threads, form.storage);
         storage_in_use = form.storage;
     }
@@ -298,6 +312,11 @@ constexpr LevelSuite LEVEL_SUITES[] = {
     {7, 2001, 170, 2, 18, 300, 3},
 };
 
+void PrintTo(const LevelSuite& suite, std::ostream* out)
+{
+    *out << "level " << suite.level << ", positions from seed " << suite.first_seed;
+}
+
 struct Shard {
     LevelSuite suite;
     int index;
@@ -352,15 +371,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, SearchEquivalenceShard, testing::ValuesIn(all_s
 TEST_F(SearchEquivalenceTest, ThreadsWithLittleStorageGiveTheSequentialResult)
 {
     constexpr Form starved[] = {
-        {64, NodeSearchCopy::Avx2, {6, 6}},
-        {64, NodeSearchCopy::Portable, {1, 0}},
-        {64, NodeSearchCopy::Avx2, {0, 2}},
+        {64, NodeSearchCopy::Avx2, {MEMO.memo_bytes, MEMO_CHILDREN, 6, 6}},
+        {64, NodeSearchCopy::Portable, {TINY_MEMO.memo_bytes, 3, 1, 0}},
+        {64, NodeSearchCopy::Avx2, {0, MEMO_CHILDREN, 0, 2}},
     };
     std::vector<Board> positions = computer_to_move_positions(2001, 6, 1, 22);
     positions.resize(std::min<std::size_t>(positions.size(), 4));
     ASSERT_EQ(positions.size(), 4u);
     EXPECT_EQ(expect_same(positions, 7, starved), static_cast<int>(positions.size()));
-    storage_in_use = {};
+    storage_in_use.reset();
     start_search_threads(1);
 }
 

@@ -76,7 +76,12 @@ TEST(EngineTool, HelpAndVersionAnswerAtOnce)
     const EngineRun wrong = run_engine("--frobnicate", "");
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("--help"), std::string::npos);
-    EXPECT_EQ(run_engine("--threads 0", "").status, 2);
+    // The thread count by the game's rule for KALONDE_THREADS: 1 to 256.
+    for (const char* count : {"0", "257", "999", "4x", "-2", ""}) {
+        const EngineRun refused = run_engine(std::string("--threads '") + count + "'", "");
+        EXPECT_EQ(refused.status, 2) << count;
+        EXPECT_NE(refused.err.find("from 1 to 256"), std::string::npos) << count;
+    }
     EXPECT_EQ(run_engine("--threads", "").status, 2);
 }
 

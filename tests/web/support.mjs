@@ -1,24 +1,24 @@
-// What the page's tests and measurements share: the local server, Debian's
-// chromium through puppeteer-core, the native tools, and the game's rules
-// for choosing moves.
+// What the page's tests and measurements share: the local server, the
+// native tools, and the game's rules for choosing moves.
 import {spawn, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
-import puppeteer from 'puppeteer-core';
 
 export const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const PAGE_DIR = path.resolve(process.env.KALONDE_PAGE || path.join(ROOT, 'build-web/page'));
 export const NATIVE_BUILD = path.resolve(process.env.KALONDE_NATIVE || path.join(ROOT, 'build'));
 export const SHOTS_DIR = path.resolve(process.env.KALONDE_SHOTS || path.join(ROOT, 'build-web/browser-test'));
-export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
 // ---- The local server ---------------------------------------------------------------
 
-// Serves dir on 127.0.0.1 at a free port (scripts/serve-web): {url, pid, stop()}.
-export async function startServer(dir) {
-  const server = spawn('python3', [path.join(ROOT, 'scripts/serve-web'), dir], {stdio: ['ignore', 'pipe', 'pipe']});
+// Serves dir on 127.0.0.1 at a free port or the one given (scripts/serve-web),
+// cross-origin isolated unless plain: {url, pid, stop()}.
+export async function startServer(dir, {plain = false, port = null} = {}) {
+  const args = [path.join(ROOT, 'scripts/serve-web'), ...(plain ? ['--plain'] : []), dir,
+                ...(port ? [String(port)] : [])];
+  const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'pipe']});
   let log = '';
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error(`the server did not start: ${log}`)), 10000);
@@ -34,38 +34,22 @@ export async function startServer(dir) {
     server.stderr.on('data', (data) => { log += data; });
     server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${log}`)));
   });
+  const ended = new Promise((resolve) => server.on('exit', resolve));
   return {
     url,
     pid: server.pid,
-    stop() {
+    async stop() {
       try {
         process.kill(server.pid, 'SIGTERM');
       } catch {
-        // already gone
+        return; // already gone
       }
+      await ended;
     },
   };
 }
 
-// ---- The browser ------------------------------------------------------------------------
-
-// Debian's chromium, headless, with a fresh profile that is removed on close.
-export async function launchBrowser() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-chromium-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--disable-background-timer-throttling',
-                '--disable-renderer-backgrounding'];
-  if (process.getuid && process.getuid() === 0) {
-    args.push('--no-sandbox'); // chromium's sandbox refuses to run as root
-  }
-  const browser = await puppeteer.launch({executablePath: CHROMIUM, headless: true, userDataDir: profile, args});
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  };
-  return browser;
-}
+// ---- Waiting ------------------------------------------------------------------------
 
 // Polls fn until it returns something truthy; gives up after timeoutMs.
 export async function until(fn, what, timeoutMs = 30000, intervalMs = 10) {

@@ -4,6 +4,7 @@
 // when there was any.
 #include "game/board.h"
 #include "game/search.h"
+#include "game/thread_count.h"
 #include "frame/timer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -21,7 +22,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: kalonde-engine [--threads N] < POSITIONS\n"
+    "Usage: kalonde-engine [--threads N] [--memo MB] < POSITIONS\n"
     "Runs the computer player on positions read from standard input and prints\n"
     "its answer to each, one line for each line read.\n"
     "\n"
@@ -40,12 +41,17 @@ constexpr const char* USAGE =
     "  NODES    the node searches the search entered, the root included\n"
     "\n"
     "Options:\n"
-    "  --threads N  search on N threads (default 1); the answer is the same\n"
+    "  --threads N  search on N threads, 1 to 256 (default 1); the answer is the\n"
+    "               same on any number\n"
+    "  --memo MB    the memo of subtrees' table in megabytes, 0 for none\n"
+    "               (default 64, in the browser build 8); the answer is the same\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n"
     "\n"
     "Exit code: 0 when every line was read, 1 when a line was malformed (an\n"
     "error line on standard error names it), 2 for a wrong option.\n";
+
+static_assert(kalonde::MAX_SEARCH_THREADS == 256, "the usage names the limit");
 
 constexpr int EXIT_MALFORMED_LINE = 1;
 constexpr int EXIT_WRONG_OPTION = 2;
@@ -127,6 +133,11 @@ int wrong_option(const char* message, const char* argument)
 int main(int argc, char** argv)
 {
     int threads = 1;
+#ifdef __EMSCRIPTEN__
+    int memo_megabytes = static_cast<int>(kalonde::PAGE_MEMO_BYTES >> 20);
+#else
+    int memo_megabytes = static_cast<int>(kalonde::NATIVE_MEMO_BYTES >> 20);
+#endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
@@ -137,8 +148,16 @@ int main(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--threads") == 0) {
-            if (i + 1 == argc || !parse_number(argv[i + 1], 1, 999, threads)) {
-                return wrong_option("--threads needs a count from 1 to 999", i + 1 < argc ? argv[i + 1] : "");
+            if (i + 1 == argc || kalonde::read_thread_count(argv[i + 1], threads) != kalonde::ThreadCountText::Count) {
+                return wrong_option("--threads needs a whole number from 1 to 256",
+                                    i + 1 < argc ? argv[i + 1] : "");
+            }
+            ++i;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--memo") == 0) {
+            if (i + 1 == argc || !parse_number(argv[i + 1], 0, 999, memo_megabytes)) {
+                return wrong_option("--memo needs a size from 0 to 999 megabytes", i + 1 < argc ? argv[i + 1] : "");
             }
             ++i;
             continue;
@@ -146,7 +165,9 @@ int main(int argc, char** argv)
         return wrong_option("unknown argument", argv[i]);
     }
     platform::headless::reset_machine();
-    kalonde::start_search_threads(threads);
+    kalonde::SearchStorage storage;
+    storage.memo_bytes = static_cast<std::size_t>(memo_megabytes) << 20;
+    kalonde::start_search_threads(threads, storage);
     int status = 0;
     std::string line;
     unsigned long line_number = 0;

@@ -22,7 +22,20 @@
 
 namespace platform::common {
 
-class SignalWaiter {
+// How the waiter's thread waits for the signal to change: std::atomic::wait,
+// which sleeps until a raising thread notifies. A policy of a backend's own
+// may instead give up once the main thread stops watching (`watching` turns
+// false); begin() runs first on the waiter's thread.
+struct NotifiedWait {
+    static void begin() {}
+    static void wait(const std::atomic<std::uint32_t>& signal, std::uint32_t seen, const std::atomic<bool>&)
+    {
+        signal.wait(seen, std::memory_order_acquire);
+    }
+};
+
+template <class Wait = NotifiedWait>
+class BasicSignalWaiter {
 public:
     // Called on the waiter's thread, at most once per watch, while the main
     // thread is between watch() and stop_watching().
@@ -64,7 +77,7 @@ public:
 
     // Ends the thread, which must not be waiting on a signal that will not
     // change again (the window's waiter is never destroyed).
-    ~SignalWaiter()
+    ~BasicSignalWaiter()
     {
         {
             std::lock_guard<std::mutex> held(lock_);
@@ -79,6 +92,7 @@ public:
 private:
     void run()
     {
+        Wait::begin();
         std::unique_lock<std::mutex> held(lock_);
         for (;;) {
             asked_.wait(held, [this] { return watching_ || quitting_; });
@@ -88,7 +102,7 @@ private:
             const std::atomic<std::uint32_t>* signal = signal_;
             const std::uint32_t seen = seen_;
             held.unlock();
-            signal->wait(seen, std::memory_order_acquire);
+            Wait::wait(*signal, seen, watching_);
             held.lock();
             // The wake is made under the lock, so that none comes after
             // stop_watching(); it is made once, for the watch still asked
@@ -104,10 +118,12 @@ private:
     std::condition_variable asked_;
     const std::atomic<std::uint32_t>* signal_ = nullptr;
     std::uint32_t seen_ = 0;
-    bool watching_ = false;
+    std::atomic<bool> watching_{false}; // written under the lock, read by a wait without it
     bool quitting_ = false;
     Wake wake_ = nullptr;
     std::thread thread_;
 };
+
+using SignalWaiter = BasicSignalWaiter<>;
 
 } // namespace platform::common

@@ -7,7 +7,10 @@ void kalonde_page_place(int x, int y, int width, int height);
 void kalonde_page_draw(const void* pixels);
 void kalonde_page_show(int text);
 void kalonde_page_print(const char* text, int length);
-void kalonde_page_ended(int code);
+// A problem line, UTF-8, its newline added.
+void kalonde_page_print_problem(const char* line);
+// `played`: the game had started (the graphics mode was set).
+void kalonde_page_ended(int code, int played);
 // These two give the browser its turn and resume the program afterwards.
 void kalonde_page_wait(int ms);
 void kalonde_page_yield();

@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     // The 320 x 200 picture, the same enlarged by a whole factor, and the
     // canvas on the page.
     picture: null,
+    image: null,
     enlarged: null,
     factor: 0,
     element: function(id) {
@@ -68,8 +69,11 @@ mergeInto(LibraryManager.library, {
       page.picture.height = 200;
       page.enlarged = document.createElement('canvas');
     }
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 320 * 200 * 4), 320, 200);
-    page.context(page.picture, false).putImageData(image, 0, 0);
+    // The pixels are copied out of the program's memory, which the threaded
+    // build shares with its workers, and ImageData refuses shared memory.
+    if (!page.image) page.image = new ImageData(320, 200);
+    page.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
+    page.context(page.picture, false).putImageData(page.image, 0, 0);
     var canvas = page.element('screen');
     var k = page.factorFor(canvas.width, canvas.height);
     if (k !== page.factor) {
@@ -94,11 +98,22 @@ mergeInto(LibraryManager.library, {
     KalondePage.element('text').textContent += UTF8ToString(text, length);
   },
 
-  // The program has ended: the exit code, and the way to play again.
+  // The line that says what went wrong and what to do. When the page could
+  // not give the game its data files, the page's own cause says why, in
+  // place of the game's guess (the only problem the game reports here).
+  kalonde_page_print_problem__deps: ['$KalondePage'],
+  kalonde_page_print_problem: function(line) {
+    var cause = Module['kalondeDataProblem'];
+    KalondePage.element('text').textContent += (cause ? 'kalonde: ' + cause : UTF8ToString(line)) + '\n';
+  },
+
+  // The program has ended, after a game or before one could start: the
+  // exit code, the tab's title, and the way to play again.
   kalonde_page_ended__deps: ['$KalondePage'],
-  kalonde_page_ended: function(code) {
+  kalonde_page_ended: function(code, played) {
     document.body.classList.add('text-mode', 'ended');
     KalondePage.element('exit-code').textContent = 'Exit code ' + code + '.';
+    document.title = played ? 'Kalonde \u2014 the game has ended' : 'Kalonde \u2014 could not start';
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
   },
 

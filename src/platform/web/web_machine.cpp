@@ -23,11 +23,13 @@
 #include "platform/platform.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/page_logic.h"
+#include "platform/web/page_signal_waiter.h"
 #include "platform/web/web_machine.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -49,6 +51,7 @@ constexpr Nanos BUSY_DRAW_INTERVAL = 33 * common::NANOS_PER_MILLI;
 
 struct Machine {
     common::VideoMemory video; // the screen, the colour registers, the mode
+    bool played = false;       // the graphics mode was set: the game got going
     bool text_shown = false;
 
     // The canvas.
@@ -233,6 +236,7 @@ void listen_to_the_page()
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_fullscreen);
     place_canvas();
+    web::start_signal_waiter();
 }
 
 // ---- Waits -------------------------------------------------------------------------
@@ -271,10 +275,20 @@ public:
         }
     }
 
-    // The page runs the game on one thread, so nothing changes the signal
-    // while it sleeps.
-    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>&, std::uint32_t) override
+    // In the threaded page the signal waiter wakes the sleep when the signal
+    // changes; without one the signal is looked at every millisecond. The
+    // plain page has no other threads to change it.
+    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
     {
+        if (web::start_signal_waiter()) {
+            web::watch_signal(signal, seen);
+            sleep_until(moment);
+            web::stop_watching_signal();
+            return;
+        }
+        if (web::THREADED) {
+            moment = std::min(moment, elapsed() + common::NANOS_PER_MILLI);
+        }
         sleep_until(moment);
     }
 };
@@ -288,6 +302,7 @@ PageHost page_host;
 void set_graphics_mode()
 {
     machine.video.set_graphics_mode();
+    machine.played = true;
     machine.text_shown = false;
     kalonde_page_show(0);
     listen_to_the_page();
@@ -391,9 +406,7 @@ void print_problem(const char* line)
 {
     show_text_screen();
     end_text_line();
-    const char* text = line ? line : "";
-    kalonde_page_print(text, static_cast<int>(std::strlen(text)));
-    kalonde_page_print("\n", 1);
+    kalonde_page_print_problem(line ? line : "");
 }
 
 void terminate(int code)
@@ -402,7 +415,7 @@ void terminate(int code)
     machine.files.close_all();
     machine.video.graphics_mode = false;
     machine.delivery.input.clear();
-    kalonde_page_ended(code);
+    kalonde_page_ended(code, machine.played ? 1 : 0);
     throw ProgramTerminated{code};
 }
 

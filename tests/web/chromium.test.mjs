@@ -1,0 +1,4 @@
+// The page's checks (page_checks.mjs) in Debian's chromium.
+import {definePageChecks} from './page_checks.mjs';
+
+definePageChecks('chromium');

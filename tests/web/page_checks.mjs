@@ -1,0 +1,510 @@
+// The page in a real browser, played as a person would with the mouse, a
+// touch screen and the keys: the title and the fly-in, the rest view against
+// the headless machine's, a move and the computer's answer against
+// kalonde-engine's, a new game while the computer thinks at level 7, the
+// keys, the page at a phone's size, quit with the credits box, play with no
+// network and a new build replacing the kept copy, and every way the page
+// can fail to start. Written once, run in
+// each engine by the *.test.mjs files beside it. Screenshots go to
+// build-web/browser-test/ENGINE/ (KALONDE_SHOTS) for a person to look at.
+//
+// Needs the page (scripts/build-web build-web/page, or KALONDE_PAGE) and a
+// native build with its tools and data files (build/, or KALONDE_NATIVE).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+import {after, before, describe, test} from 'node:test';
+import {openBrowser} from './browsers.mjs';
+import {COMPUTER, HUMAN, PAGE_DIR, SHOTS_DIR, engine, headlessShot, legalMoves, parseState, play, startServer,
+        until} from './support.mjs';
+
+// Panel buttons in screen pixels.
+const NEW_GAME = {x: 35, y: 13};
+const QUIT = {x: 35, y: 28};
+const LEVEL_DOWN = {x: 233, y: 23};
+const LEVEL_UP = {x: 281, y: 23};
+const START_BOARD = '0'.repeat(44) + '21' + '0'.repeat(8) + '12' + '0'.repeat(44);
+// A level-7 search this big takes long enough for a press to land inside it.
+const LONG_SEARCH_NODES = 30e6;
+const VIEW = {width: 960, height: 750};
+const PHONE = {width: 390, height: 844};
+// The engines whose touch screen the tests can drive.
+const TOUCH_ENGINES = ['chromium'];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page's folder copied with one thing wrong, for each way it can fail to
+// start: {name: change(folder)}.
+const FAULTS = {
+  'no-data': (dir) => fs.rmSync(path.join(dir, 'kalonde.data')),
+  'short-data': (dir) => fs.truncateSync(path.join(dir, 'kalonde.data'), 40000),
+  'damaged-data': (dir) => {
+    const file = path.join(dir, 'kalonde.data');
+    const bytes = fs.readFileSync(file);
+    bytes[bytes.length - 100] ^= 0xFF;
+    fs.writeFileSync(file, bytes);
+  },
+  'no-module': (dir) => {
+    fs.rmSync(path.join(dir, 'kalonde.wasm'));
+    fs.rmSync(path.join(dir, 'kalonde-threads.wasm'));
+  },
+  'damaged-module': (dir) => {
+    for (const name of ['kalonde.wasm', 'kalonde-threads.wasm']) {
+      fs.truncateSync(path.join(dir, name), 5000);
+    }
+  },
+  'no-vector-instructions': (dir) => {
+    const file = path.join(dir, 'index.html');
+    const page = fs.readFileSync(file, 'utf8');
+    fs.writeFileSync(file, page.replace('<script>', '<script>WebAssembly.validate = function () { return false; };\n'));
+  },
+};
+
+function copyPage(dir) {
+  fs.mkdirSync(dir, {recursive: true});
+  for (const name of fs.readdirSync(PAGE_DIR)) fs.copyFileSync(path.join(PAGE_DIR, name), path.join(dir, name));
+}
+
+// A check that fails, rather than waits for ever, when a browser stops answering.
+const CHECK_TIMEOUT_MS = 120000;
+
+function check(name, options, fn) {
+  return fn ? test(name, {timeout: CHECK_TIMEOUT_MS, ...options}, fn) : test(name, {timeout: CHECK_TIMEOUT_MS}, options);
+}
+
+export function definePageChecks(engineName) {
+  const shots = path.join(SHOTS_DIR, engineName);
+  let server;
+  let browser;
+  let faults;
+  let faultServer;
+  let newBuild;
+
+  async function state() {
+    return parseState(await browser.evaluate(() => window.kalonde.state()));
+  }
+
+  async function screen() {
+    const shot = await browser.evaluate(() => {
+      const s = window.kalonde.screen();
+      return {indexes: Array.from(s.indexes), palette: Array.from(s.palette)};
+    });
+    return {indexes: Uint8Array.from(shot.indexes), palette: Uint8Array.from(shot.palette)};
+  }
+
+  async function untilState(predicate, what, timeoutMs) {
+    return until(async () => {
+      const s = await state();
+      return predicate(s) ? s : null;
+    }, what, timeoutMs);
+  }
+
+  function shot(name) {
+    return browser.screenshot(path.join(shots, `${name}.png`));
+  }
+
+  function canvasBox() {
+    return browser.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height};
+    });
+  }
+
+  // The page point at the centre of screen pixel (x, y), by the canvas's box.
+  async function pagePoint(x, y) {
+    const box = await canvasBox();
+    return {x: box.x + (x + 0.5) * box.w / 320, y: box.y + (y + 0.5) * box.h / 200};
+  }
+
+  async function clickScreen(x, y) {
+    const p = await pagePoint(x, y);
+    await browser.click(p.x, p.y);
+  }
+
+  async function clickSquare(row, column) {
+    const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), row, column);
+    await clickScreen(centre.x, centre.y);
+  }
+
+  async function open(url) {
+    await browser.goto(url);
+    await until(() => browser.evaluate(() => window.kalonde && window.kalonde.ready), 'the game to start', 20000);
+  }
+
+  // The human's turn, with the cursor shown and the panel's buttons up.
+  function humanWaits(s) {
+    return s.phase === 'human';
+  }
+
+  async function setLevel(level) {
+    for (let s = await state(); s.level !== level; s = await state()) {
+      const target = s.level < level ? s.level + 1 : s.level - 1;
+      await clickScreen(...Object.values(s.level < level ? LEVEL_UP : LEVEL_DOWN));
+      await untilState((t) => t.level === target, `level ${target}`, 5000);
+    }
+  }
+
+  // The largest 4:3 box centred in a width x height area, as the page places the canvas.
+  function letterbox(width, height) {
+    const w = Math.min(width, Math.floor(height * 4 / 3));
+    const h = Math.floor(w * 3 / 4);
+    return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h};
+  }
+
+  function differing(a, b) {
+    let n = 0;
+    for (let i = 0; i < a.length; ++i) n += a[i] !== b[i];
+    return n;
+  }
+
+  async function pageErrors() {
+    return browser.evaluate(() => window.kalondeErrors || []);
+  }
+
+  describe(`the page in ${engineName}`, () => {
+    before(async () => {
+      fs.rmSync(shots, {recursive: true, force: true});
+      fs.mkdirSync(shots, {recursive: true});
+      server = await startServer(PAGE_DIR);
+      browser = await openBrowser(engineName);
+    });
+
+    after(async () => {
+      if (browser) await browser.close();
+      if (server) await server.stop();
+      if (faultServer) await faultServer.stop();
+      if (faults) fs.rmSync(faults, {recursive: true, force: true});
+      if (newBuild) fs.rmSync(newBuild, {recursive: true, force: true});
+    });
+
+    check('loads the build the browser can run, shows the title, then flies the board in', async () => {
+      await open(server.url);
+      const build = await browser.evaluate(() => window.kalondeBuild);
+      assert.equal(build, browser.threads ? 'kalonde-threads' : 'kalonde');
+      await until(async () => (await screen()).palette.some((v) => v > 8), 'the title to fade in', 10000);
+      assert.equal((await state()).phase, 'title');
+      await shot('title');
+      await untilState((s) => s.phase === 'intro', 'the fly-in', 20000);
+      await shot('fly-in');
+    });
+
+    check('shows the rest view byte for byte as the headless machine does', async () => {
+      await untilState(humanWaits, "the human's turn", 20000);
+      // The cursor appears when the wait begins; the picture is then still.
+      let last = await screen();
+      for (let still = 0; still < 3;) {
+        await sleep(100);
+        const now = await screen();
+        still = differing(now.indexes, last.indexes) === 0 ? still + 1 : 0;
+        last = now;
+      }
+      const headless = headlessShot('wait\nshot rest\n', 'rest');
+      assert.equal(differing(last.indexes, headless.indexes), 0, 'screen indexes differ from the headless machine');
+      assert.deepEqual(Array.from(last.palette), Array.from(headless.palette));
+      await shot('rest');
+    });
+
+    check('keeps the canvas a 4:3 box centred above the bar as the page changes size', async () => {
+      await browser.setSize(1200, 630);
+      const bar = await browser.evaluate(() => document.getElementById('bar').getBoundingClientRect().height);
+      const expected = letterbox(1200, 630 - bar);
+      const box = await until(async () => {
+        const b = await canvasBox();
+        return b.w === expected.w ? b : null;
+      }, 'the canvas to follow the page', 5000);
+      assert.deepEqual(box, expected);
+      await shot('wide-page');
+      await browser.setSize(VIEW.width, VIEW.height);
+    });
+
+    check('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
+      const view = () => browser.evaluate(() => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const full = document.fullscreenElement;
+        return {full: full ? full.id : null, x: r.left, y: r.top, w: r.width, h: r.height, width: innerWidth,
+                height: innerHeight};
+      });
+      // Fullscreen, the stage fills the screen with the picture centred in it.
+      const fullscreen = async (what) => {
+        const v = await until(async () => {
+          const now = await view();
+          const box = letterbox(now.width, now.height);
+          return now.full === 'stage' && now.w === box.w && now.y === box.y ? now : null;
+        }, what, 5000);
+        return v;
+      };
+      const windowed = async (what) => until(async () => {
+        const now = await view();
+        return !now.full && now.y === 0 ? now : null;
+      }, what, 5000);
+      await browser.key('Enter', ['Alt']);
+      await fullscreen('fullscreen');
+      await shot('fullscreen');
+      await browser.key('Enter', ['Alt']);
+      await windowed('the page again');
+      await browser.evaluate(() => document.getElementById('fullscreen').click());
+      await fullscreen('fullscreen by the button');
+      await browser.key('Enter', ['Alt']); // the button is not shown in fullscreen
+      await windowed('the page again');
+    });
+
+    check('takes a tap on the touch screen as a click', {skip: !TOUCH_ENGINES.includes(engineName)},
+         async () => {
+           const level = (await state()).level;
+           const p = await pagePoint(LEVEL_UP.x, LEVEL_UP.y);
+           await browser.tap(p.x, p.y);
+           await untilState((s) => s.level === level + 1, 'the level to go up by the tap', 5000);
+           await sleep(300);
+           assert.equal((await state()).level, level + 1, 'the tap acted once, not also as a mouse click');
+           await setLevel(level);
+         });
+
+    check("plays the human's click on row 3, column 5 and the computer's answer as kalonde-engine gives it",
+         async () => {
+           // The pointer moves on at once: the press still counts where it was made.
+           await clickSquare(3, 5);
+           const away = await pagePoint(250, 170);
+           await browser.move(away.x, away.y);
+           const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
+           assert.equal(thinking.board, play(START_BOARD, 3, 5, HUMAN), "the human's disc at row 3, column 5");
+           await shot('move');
+           const answered = await untilState((s) => humanWaits(s) && s.board !== thinking.board,
+                                             "the computer's answer");
+           const answers = engine([0, 1].map((bit) => ({board: thinking.board, level: thinking.level, bit})));
+           const played = answers.filter((a) => play(thinking.board, a.row, a.column, COMPUTER) === answered.board);
+           assert.ok(played.length > 0, `the computer's answer is neither of kalonde-engine's ` +
+                     `(${JSON.stringify(answers)}): ${answered.board}`);
+           await shot('answer');
+         });
+
+    check('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
+      // Quick answers at level 1 until a move leaves the computer a long search at level 7.
+      await setLevel(1);
+      let chosen = null;
+      // Late in a game, half as long a search is taken.
+      for (let turn = 0; turn < 45 && !chosen; ++turn) {
+        const s = await untilState((t) => humanWaits(t) || t.phase === 'over', "the human's turn");
+        assert.notEqual(s.phase, 'over', 'the game ended before a long search came up');
+        const moves = legalMoves(s.board, HUMAN);
+        const searches = engine(moves.map((m) => ({board: play(s.board, m.row, m.column, HUMAN), level: 7,
+                                                    bit: 0})));
+        let best = 0;
+        searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
+        if (searches[best].nodes >= (turn < 25 ? LONG_SEARCH_NODES : LONG_SEARCH_NODES / 2)) {
+          chosen = {...moves[best], board: s.board};
+          break;
+        }
+        await clickSquare(moves[best].row, moves[best].column);
+        await untilState((t) => t.board !== s.board && t.phase !== 'human', 'the move to be taken');
+      }
+      assert.ok(chosen, 'no long search came up');
+      await setLevel(7);
+      await clickSquare(chosen.row, chosen.column);
+      const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn at level 7", 10000);
+
+      // The cursor follows the pointer while the computer thinks.
+      const spot = {x: 250, y: 160};
+      const region = () => browser.evaluate((x, y) => {
+        const indexes = window.kalonde.screen().indexes;
+        return Array.from({length: 12}, (_, dy) => Array.from(indexes.slice((y + dy) * 320 + x, (y + dy) * 320 + x + 8)))
+          .join(';');
+      }, spot.x, spot.y);
+      const before = await region();
+      const p = await pagePoint(spot.x, spot.y);
+      await browser.move(p.x, p.y);
+      await until(async () => (await region()) !== before, 'the cursor to follow the pointer', 5000);
+      assert.equal((await state()).phase, 'thinking', 'the search ended before the cursor moved');
+      await shot('thinking');
+
+      await clickScreen(NEW_GAME.x, NEW_GAME.y);
+      const seen = [];
+      const fresh = await untilState((s) => {
+        seen.push(s.phase);
+        return s.board === START_BOARD && s.level === 3;
+      }, 'the new game', 10000);
+      assert.ok(!seen.includes('computer'), `the computer moved before the new game (${seen.join(' ')})`);
+      assert.notEqual(fresh.board, thinking.board);
+      await untilState(humanWaits, "the new game's first turn", 20000);
+      await shot('new-game');
+    });
+
+    check('plays from the keyboard as the desktop window does, and the page title tells the state', async () => {
+      assert.equal(await browser.title(), 'Kalonde \u2014 your move');
+      await browser.key('+');
+      await untilState((s) => s.level === 4, 'the level up by +', 5000);
+      await browser.key('-');
+      await untilState((s) => s.level === 3, 'the level down by -', 5000);
+      // From row 3, column 4 one step to the right, then Enter: the move on row 3, column 5.
+      const centre = await browser.evaluate(() => window.kalonde.square(3, 4));
+      const p = await pagePoint(centre.x, centre.y);
+      await browser.move(p.x, p.y);
+      const before = await state();
+      await browser.key('ArrowRight');
+      await browser.key('Enter');
+      const thinking = await untilState((s) => s.phase === 'thinking', 'the move made by the keys', 10000);
+      assert.equal(thinking.board, play(before.board, 3, 5, HUMAN), "the human's disc at row 3, column 5");
+      await untilState(humanWaits, "the human's next turn", 20000);
+      assert.equal(await browser.title(), 'Kalonde \u2014 your move');
+      await shot('keys');
+    });
+
+    check("fits a phone's screen: the hint beside the picture, never over it", async () => {
+      // MiniBrowser's window is never narrower than 447 pixels: there the page is as narrow as it gets.
+      await browser.setSize(PHONE.width, PHONE.height);
+      const layout = await until(() => browser.evaluate(() => {
+        const canvas = document.getElementById('screen').getBoundingClientRect();
+        const hint = document.getElementById('hint').getBoundingClientRect();
+        return canvas.width === innerWidth && innerWidth <= 447 ?
+          {canvas: {top: canvas.top, bottom: canvas.bottom, width: canvas.width}, hint: {top: hint.top, bottom: hint.bottom},
+           text: document.getElementById('hint').textContent} : null;
+      }), 'the canvas at the width of the phone', 5000);
+      assert.ok(layout.hint.top >= layout.canvas.bottom, `the hint covers the picture: ${JSON.stringify(layout)}`);
+      assert.equal(layout.text, browser.touch ? 'Tap a square to place your disc.'
+                                              : 'Click a square to place your disc. Alt+Enter: fullscreen.');
+      await shot('phone');
+    });
+
+    check('quits to the credits box, which fits the phone, with the exit code and a way to play again', async () => {
+      await clickScreen(QUIT.x, QUIT.y);
+      await until(() => browser.evaluate(() => document.body.classList.contains('ended')), 'the credits box', 5000);
+      const text = await browser.evaluate(() => document.getElementById('text').textContent);
+      const lines = text.split('\n');
+      assert.equal(lines[0], '', 'the box starts on the second line');
+      assert.match(lines[1], /^╔═{49}╗$/);
+      assert.equal(lines[2], `║${' '.repeat(18)}**KALONDE**${' '.repeat(20)}║`);
+      assert.match(lines[9], /^╚═{49}╝$/);
+      assert.equal(await browser.evaluate(() => document.getElementById('exit-code').textContent), 'Exit code 28.');
+      assert.ok(await browser.evaluate(() => document.getElementById('again').offsetParent !== null));
+      assert.equal(await browser.title(), 'Kalonde \u2014 the game has ended');
+      // Each of the box's lines stands on one line of the screen, inside it.
+      const fit = await browser.evaluate(() => {
+        const pre = document.getElementById('text');
+        const node = pre.firstChild;
+        const range = document.createRange();
+        const rows = [];
+        let at = 0;
+        for (const line of node.textContent.split('\n').slice(0, 10)) {
+          range.setStart(node, at);
+          range.setEnd(node, at + line.length);
+          const rects = Array.from(range.getClientRects()).filter((r) => r.width > 0);
+          rows.push({rects: rects.length, right: Math.max(0, ...rects.map((r) => r.right))});
+          at += line.length + 1;
+        }
+        return {rows: rows.slice(1), width: pre.getBoundingClientRect().right};
+      });
+      for (const row of fit.rows) {
+        assert.equal(row.rects, 1, `a line of the credits box wraps: ${JSON.stringify(fit)}`);
+        assert.ok(row.right <= fit.width + 0.5, `a line of the credits box is cut: ${JSON.stringify(fit)}`);
+      }
+      await shot('credits');
+      await browser.setSize(VIEW.width, VIEW.height);
+      assert.deepEqual(await pageErrors(), []);
+    });
+
+    check('plays with no network once it has been visited', async () => {
+      // The worker is in the registration's active place once it has kept the page's files (WebKit may still
+      // report its state as it was when the page first saw it).
+      await until(() => browser.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)),
+                  'the service worker to keep the page', 20000, 100);
+      await server.stop();
+      // The page reloads itself as a player would (a navigation by Firefox's
+      // remote protocol is refused by the service worker's answer).
+      await browser.evaluate(() => {
+        window.kalondeBeforeReload = true;
+        setTimeout(() => location.reload(), 0);
+      });
+      // A look while the page is being replaced may fail: it counts as not yet.
+      await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde && window.kalonde.ready)
+        .catch(() => false), 'the page again with no network', 20000, 100);
+      await untilState(humanWaits, "the human's turn with no network", 20000);
+      await clickSquare(3, 5);
+      await untilState((s) => s.phase === 'thinking' || (humanWaits(s) && s.board !== START_BOARD),
+                       'the move played with no network', 10000);
+      await shot('offline');
+    });
+
+    check('replaces the kept copy with a new build served at the same address', async () => {
+      // The same page as another build: its files and its service worker's version differ.
+      newBuild = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-new-build-'));
+      copyPage(newBuild);
+      const index = path.join(newBuild, 'index.html');
+      fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>', '<!-- a new build --><title>'));
+      const worker = path.join(newBuild, 'sw.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                        "const VERSION = 'new-build'"));
+      server = await startServer(newBuild, {port: new URL(server.url).port});
+      const kept = () => browser.evaluate(() => caches.keys().then((names) => names.join(' ')));
+      const reload = async () => {
+        await browser.evaluate(() => {
+          window.kalondeBeforeReload = true;
+          setTimeout(() => location.reload(), 0);
+        });
+        await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde &&
+                                           window.kalonde.ready).catch(() => false), 'the page again', 20000, 100);
+      };
+      await reload();
+      assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
+                'the new build is played as soon as it is served');
+      await until(async () => (await kept()) === 'kalonde-new-build', 'the new build to replace the kept copy', 20000,
+                  100);
+      await server.stop();
+      await reload();
+      assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
+                'with no network the new build is played from the kept copy');
+    });
+
+    describe('when it cannot start, says why and what to do', () => {
+      before(async () => {
+        faults = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-faults-'));
+        for (const [name, change] of Object.entries(FAULTS)) {
+          copyPage(path.join(faults, name));
+          change(path.join(faults, name));
+        }
+        copyPage(path.join(faults, 'disk'));
+        faultServer = await startServer(faults);
+      });
+
+      async function textScreen(url) {
+        await browser.goto(url);
+        return until(() => browser.evaluate(() => document.body.classList.contains('text-mode') &&
+                                            document.getElementById('text').textContent.trim()),
+                     'the text screen', 10000);
+      }
+
+      const cases = [
+        ['opened from the disk', () => pathToFileURL(path.join(faults, 'disk', 'index.html')).href,
+         'Error: Data file(s) not found', /opened from the disk \(file:\/\/\).*scripts\/serve-web DIR, or run \.\/play --web/],
+        ['the data file missing', () => `${faultServer.url}no-data/`,
+         'Error: Data file(s) not found', /kalonde\.data was not found on the server \(HTTP 404\).*scripts\/build-web/],
+        ['the data file short', () => `${faultServer.url}short-data/`,
+         'Error: Data file(s) not found', /kalonde\.data is short \(40000 of \d+ bytes\).*scripts\/build-web/],
+        ['the data file damaged', () => `${faultServer.url}damaged-data/`,
+         'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/],
+        ['the module missing', () => `${faultServer.url}no-module/`,
+         'Error: the game could not be loaded', /kalonde(-threads)?\.wasm was not found on the server \(HTTP 404\)/],
+        ['the module damaged', () => `${faultServer.url}damaged-module/`,
+         'Error: the game could not be loaded', /the module cannot be compiled .*another build.*scripts\/build-web/],
+        ['no vector instructions', () => `${faultServer.url}no-vector-instructions/`,
+         'Error: the game could not be loaded', /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4/],
+      ];
+      for (const [what, url, message, cause] of cases) {
+        check(what, async () => {
+          const lines = (await textScreen(url())).split('\n');
+          assert.equal(lines[0], message);
+          assert.match(lines[1], /^kalonde: /);
+          assert.match(lines[1], cause);
+          assert.equal(lines.length, 2, `more than the message and its cause: ${lines.join(' | ')}`);
+          await shot(`fault-${what.replaceAll(' ', '-')}`);
+        });
+      }
+
+      check('a query string that does not decode is ignored as the window ignores an unusable argument',
+           async () => {
+             await open(`${faultServer.url}disk/index.html?%E0`);
+             await untilState((s) => s.phase === 'intro', 'the fly-in', 20000);
+             assert.deepEqual(await pageErrors(), []);
+           });
+    });
+  });
+}
