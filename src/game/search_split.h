@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/search_context.h"
+#include "game/thread_count.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,7 +27,7 @@ using bitboard::Mask;
 inline constexpr int PLIES_BELOW_TASKS = 4;
 inline constexpr int MIN_PLIES_BELOW_TASKS = 3;
 inline constexpr int DEEPEST_TASK = 3;
-inline constexpr int MAX_THREADS = 256;
+inline constexpr int MAX_THREADS = MAX_SEARCH_THREADS;
 
 // A few split nodes are kept for the nodes the root's replay waits on.
 inline constexpr int RESERVED_SPLITS = DEEPEST_TASK;
