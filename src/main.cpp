@@ -39,10 +39,11 @@ void start_search_threads_from_environment()
     int asked = 0;
     const kalonde::ThreadCountText reading =
         text == nullptr || *text == '\0' ? kalonde::ThreadCountText::Count : kalonde::read_thread_count(text, asked);
-    // The page's memory, fixed when it is built, holds a smaller memo.
+    // The page's memory, fixed when it is built, holds smaller memos.
     kalonde::SearchStorage storage;
 #ifdef __EMSCRIPTEN__
     storage.memo_bytes = kalonde::PAGE_MEMO_BYTES;
+    storage.small_memo_bytes = kalonde::PAGE_SMALL_MEMO_BYTES;
 #endif
     const int used = kalonde::start_search_threads(asked, storage);
     if (reading != kalonde::ThreadCountText::Count) {

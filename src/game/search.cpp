@@ -5,6 +5,7 @@
 
 #include "game/search_context.h"
 #include "game/search_memo.h"
+#include "game/search_small_memo.h"
 #include "game/search_threads.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ void change_search_level(int step)
 
 namespace {
 
-// The main line's own search records.
+// The main line's own search records, and its small memo.
 SearchContext main_line;
+small_memo::Table main_line_small_memo;
 // What the memo did in the last search.
 MemoCounts memo_counts;
 
@@ -162,7 +164,10 @@ int start_search_threads(int count, const SearchStorage& storage)
     // The threads that use the table end before it is made again.
     split_search::start(1, storage);
     memo::make_table(storage.memo_bytes, storage.memo_children);
-    return split_search::start(count, storage);
+    const int started = split_search::start(count, storage);
+    main_line_small_memo.make(small_memo::bytes_per_thread(storage.small_memo_bytes, started));
+    main_line.small_table = &main_line_small_memo;
+    return started;
 }
 
 MemoFigures last_memo_figures()

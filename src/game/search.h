@@ -97,11 +97,16 @@ inline constexpr std::size_t NATIVE_MEMO_BYTES = std::size_t{64} << 20;
 inline constexpr std::size_t PAGE_MEMO_BYTES = std::size_t{8} << 20;
 // The most children a memo entry keeps.
 inline constexpr int MEMO_CHILDREN = 20;
+// The small memo's tables of all the threads together (each thread's at
+// most 4 MB), natively and in the page.
+inline constexpr std::size_t NATIVE_SMALL_MEMO_BYTES = std::size_t{64} << 20;
+inline constexpr std::size_t PAGE_SMALL_MEMO_BYTES = std::size_t{2} << 20;
 
 // The search's storage, made at start-up with its threads: the memo of
-// subtrees (its table's bytes, 0 for none, and the children an entry keeps)
-// and, for the search on threads, the records of the split nodes below the
-// root and the child lists of tasks searched before their bound is known.
+// subtrees (its table's bytes, 0 for none, and the children an entry keeps),
+// for the search on threads the records of the split nodes below the root
+// and the child lists of tasks searched before their bound is known, and the
+// small memo's tables of all the threads (0 for none).
 // Whatever the sizes, the result is the same: with too few records the
 // search waits or searches a node where it stands, and a smaller memo only
 // searches more.
@@ -110,6 +115,7 @@ struct SearchStorage {
     int memo_children = MEMO_CHILDREN;
     int split_nodes = 256;
     int child_lists = 1024;
+    std::size_t small_memo_bytes = NATIVE_SMALL_MEMO_BYTES;
 };
 
 // Threads for the computer's search, made once at start-up with all the

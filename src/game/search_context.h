@@ -14,6 +14,10 @@
 
 namespace kalonde {
 
+namespace small_memo {
+class Table;
+}
+
 // The search's record as the search itself writes it (`search` is the same,
 // read-only).
 extern ComputerPlayer computer_player;
@@ -122,6 +126,9 @@ struct SearchContext {
     // list of the children of the node being searched there.
     bool memo_on = false;
     MemoCounts memo_counts{};
+    // The thread's own table for the nodes with two plies left
+    // (search_small_memo.h); none when null or not in use.
+    small_memo::Table* small_table = nullptr;
     ChildList children[MAX_SEARCH_LEVEL + 1];
 };
 

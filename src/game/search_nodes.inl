@@ -350,14 +350,29 @@ bool replay_memo_children(SearchContext& ctx, SearchFrame& frame, const ChildLis
 // move on target, which has `child_plies` plies left: while the sibling
 // before it is searched, so that its lookup seldom waits.
 template <Side S>
-void prefetch_child_entry(const SearchPosition& parent, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
+void prefetch_child_entry(const SearchContext& ctx, const SearchPosition& parent, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
                           int target, int child_plies)
 {
     int gain = 0;
     const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
     SearchPosition child;
     make_move<S>(child, parent, target, flips, gain);
-    memo::prefetch(memo::key_of(child, other_side(S), child_plies));
+    const memo::Key key = memo::key_of(child, other_side(S), child_plies);
+    if (child_plies == small_memo::PLIES) {
+        ctx.small_table->prefetch(key);
+    } else {
+        memo::prefetch(key);
+    }
+}
+
+// Keeps a memoized node's list in its memo.
+inline void keep_list(SearchContext& ctx, bool small, const memo::Key& key, const ChildList& list)
+{
+    if (small) {
+        ctx.small_table->store(key, list);
+    } else {
+        memo::store(key, list);
+    }
 }
 
 // The squares after `square`.
@@ -366,11 +381,26 @@ inline Mask squares_after(int square)
     return bitboard::BOARD_MASK & ~(bitboard::square_bit(square) - 1) & ~bitboard::square_bit(square);
 }
 
+// Whether a node with `plies` plies left below it, away from the root, is
+// kept in the thread's small memo.
+inline bool in_small_memo(const SearchContext& ctx, int plies)
+{
+    return plies == small_memo::PLIES && ctx.small_table != nullptr && ctx.small_table->in_use();
+}
+
+// Whether the children of a node, with `child_plies` plies left, are kept in
+// either memo.
+inline bool children_kept(const SearchContext& ctx, int child_plies)
+{
+    return (ctx.memo_on && child_plies >= memo::MIN_PLIES) || in_small_memo(ctx, child_plies);
+}
+
 // One node of side S below its entry checks; the frame of the node at depth k
 // is ctx.frames[k]. A node away from the root with memo::MIN_PLIES or more
-// plies left is memoized: it lists its children's results in
-// ctx.children[depth], first from the memo's entry when there is one, and
-// keeps the list in the memo whenever it searched a child.
+// plies left is memoized, and so is one with two plies left when the thread
+// has a small memo: it lists its children's results in ctx.children[depth],
+// first from the memo's entry when there is one, and keeps the list in the
+// memo whenever it searched a child.
 template <Side S, class H>
 std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, SearchFrame* parent_frame)
 {
@@ -392,10 +422,12 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         }
         return frame.best_value;
     }
-    const bool memoized = ctx.memo_on && !at_root && ctx.level - depth >= memo::MIN_PLIES;
+    const int plies = ctx.level - depth;
+    const bool small = !at_root && in_small_memo(ctx, plies);
+    const bool memoized = small || (ctx.memo_on && !at_root && plies >= memo::MIN_PLIES);
     // The parent has started reading the entry from memory
     // (prefetch_child_entry).
-    const memo::Key key = memoized ? memo::key_of(parent, S, ctx.level - depth) : memo::Key{};
+    const memo::Key key = memoized ? memo::key_of(parent, S, plies) : memo::Key{};
     const Mask own = own_discs<S>(parent);
     const Mask opposing = opposing_discs<S>(parent);
     const bool children_mend = depth + 2 == ctx.level;
@@ -406,7 +438,7 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
     ChildList& list = ctx.children[depth];
     if (memoized) {
         ++ctx.memo_counts.lookups;
-        if (memo::find(key, list)) {
+        if (small ? ctx.small_table->find(key, list) : memo::find(key, list)) {
             ++ctx.memo_counts.hits;
             if (replay_memo_children<S, H>(ctx, frame, list, *parent_frame)) {
                 return frame.best_value;
@@ -421,15 +453,15 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         find_last_ply_gains<other_side(S)>(ctx.last_ply_gains, parent, ALL_DIRECTIONS);
     }
     const int child_plies = ctx.level - depth - 1;
-    const bool children_memoized = ctx.memo_on && child_plies >= memo::MIN_PLIES;
+    const bool children_memoized = children_kept(ctx, child_plies);
     if (children_memoized && moves != 0) {
-        prefetch_child_entry<S>(parent, by_direction, opposing, bitboard::lowest_square(moves), child_plies);
+        prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(moves), child_plies);
     }
     const bool tried_all = visit_squares(moves, [&](int target) {
         if (children_memoized) {
             const Mask later = moves & squares_after(target);
             if (later != 0) {
-                prefetch_child_entry<S>(parent, by_direction, opposing, bitboard::lowest_square(later), child_plies);
+                prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(later), child_plies);
             }
         }
         int gain = 0;
@@ -463,7 +495,7 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
     });
     if (!tried_all) {
         if (memoized) {
-            memo::store(key, list);
+            keep_list(ctx, small, key, list);
         }
         return frame.best_value;
     }
@@ -479,7 +511,7 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
     if (memoized) {
         list.all_tried = true;
         list.without_move = {frame.best_value, ctx.nodes - nodes, ctx.polls - polls};
-        memo::store(key, list);
+        keep_list(ctx, small, key, list);
     }
     return frame.best_value;
 }

@@ -7,6 +7,7 @@
 #include "game/search_context.h"
 #include "game/search_hooks.h"
 #include "game/search_memo.h"
+#include "game/search_small_memo.h"
 #include "game/search_rules.h"
 #include "game/search_tables.h"
 

@@ -2,6 +2,7 @@
 #include "frame/timer.h"
 #include "game/search_hooks.h"
 #include "game/search_memo.h"
+#include "game/search_small_memo.h"
 #include "game/search_rules.h"
 #include "game/search_vectors_portable.h"
 

@@ -5,8 +5,9 @@
 // they run. The game's search runs in every form it has: on the main line
 // alone and on 2 and on many threads, each with both compiled copies of the
 // node searches, and with the memo of subtrees at several sizes (down to one
-// that evicts all the time, and with lists cut short) or without it. The positions of each level are split into shards, tests of
-// their own, so that a parallel test run spreads them.
+// that evicts all the time, and with lists cut short) or without it, and
+// with the small memo likewise. The positions of each level are split into
+// shards, tests of their own, so that a parallel test run spreads them.
 #include "game_fixture.h"
 
 #include "frame/startup.h"
@@ -57,12 +58,16 @@ struct Form {
 constexpr int MANY_THREADS = 9;
 
 // The memo at the game's size, at small sizes, at a size of one bucket that
-// evicts all the time, with lists cut short, and without it.
+// evicts all the time, with lists cut short, and without it; the small memo
+// likewise, down to one entry a thread.
+constexpr int SPLIT_NODES = SearchStorage{}.split_nodes;
+constexpr int LISTS = SearchStorage{}.child_lists;
+constexpr std::size_t ONE_SMALL_ENTRY = 128;
 constexpr SearchStorage MEMO{};
-constexpr SearchStorage SMALL_MEMO{std::size_t{1} << 20, MEMO_CHILDREN};
-constexpr SearchStorage SHORT_LISTS{std::size_t{64} << 10, 2};
-constexpr SearchStorage TINY_MEMO{1100, 3};
-constexpr SearchStorage NO_MEMO{0, MEMO_CHILDREN};
+constexpr SearchStorage SMALL_MEMO{std::size_t{1} << 20, MEMO_CHILDREN, SPLIT_NODES, LISTS, std::size_t{64} << 10};
+constexpr SearchStorage SHORT_LISTS{std::size_t{64} << 10, 2, SPLIT_NODES, LISTS, 0};
+constexpr SearchStorage TINY_MEMO{1100, 3, SPLIT_NODES, LISTS, ONE_SMALL_ENTRY};
+constexpr SearchStorage NO_MEMO{0, MEMO_CHILDREN, SPLIT_NODES, LISTS, 0};
 
 constexpr Form FORMS[] = {
     {1, NodeSearchCopy::Avx2, MEMO},           {1, NodeSearchCopy::Portable, TINY_MEMO},
@@ -76,13 +81,14 @@ std::ostream& operator<<(std::ostream& out, const Form& form)
     return out << form.threads << " thread(s), " << (form.copy == NodeSearchCopy::Avx2 ? "AVX2" : "portable")
                << " copy, a memo of " << form.storage.memo_bytes << " bytes with " << form.storage.memo_children
                << " children an entry, " << form.storage.split_nodes << " split nodes, "
-               << form.storage.child_lists << " lists";
+               << form.storage.child_lists << " lists, a small memo of " << form.storage.small_memo_bytes
+               << " bytes";
 }
 
 bool operator==(const SearchStorage& a, const SearchStorage& b)
 {
     return a.memo_bytes == b.memo_bytes && a.memo_children == b.memo_children && a.split_nodes == b.split_nodes &&
-           a.child_lists == b.child_lists;
+           a.child_lists == b.child_lists && a.small_memo_bytes == b.small_memo_bytes;
 }
 
 // What take_form last started (nothing yet: the fixture's own start).

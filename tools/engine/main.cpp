@@ -22,7 +22,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: kalonde-engine [--threads N] [--memo MB] < POSITIONS\n"
+    "Usage: kalonde-engine [--threads N] [--memo MB] [--small-memo KB] < POSITIONS\n"
     "Runs the computer player on positions read from standard input and prints\n"
     "its answer to each, one line for each line read.\n"
     "\n"
@@ -45,6 +45,9 @@ constexpr const char* USAGE =
     "               same on any number\n"
     "  --memo MB    the memo of subtrees' table in megabytes, 0 for none\n"
     "               (default 64, in the browser build 8); the answer is the same\n"
+    "  --small-memo KB  the small memo's tables of all the threads together in\n"
+    "               kilobytes, at most 4096 a thread, 0 for none (default 65536,\n"
+    "               in the browser build 2048); the answer is the same\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n"
     "\n"
@@ -52,6 +55,8 @@ constexpr const char* USAGE =
     "error line on standard error names it), 2 for a wrong option.\n";
 
 static_assert(kalonde::MAX_SEARCH_THREADS == 256, "the usage names the limit");
+
+constexpr int MOST_SMALL_MEMO_KILOBYTES = 1 << 20;
 
 constexpr int EXIT_MALFORMED_LINE = 1;
 constexpr int EXIT_WRONG_OPTION = 2;
@@ -64,7 +69,7 @@ struct Position {
 
 bool parse_number(const std::string& text, int low, int high, int& value)
 {
-    if (text.empty() || text.size() > 3) {
+    if (text.empty() || text.size() > 7) {
         return false;
     }
     value = 0;
@@ -135,8 +140,10 @@ int main(int argc, char** argv)
     int threads = 1;
 #ifdef __EMSCRIPTEN__
     int memo_megabytes = static_cast<int>(kalonde::PAGE_MEMO_BYTES >> 20);
+    int small_memo_kilobytes = static_cast<int>(kalonde::PAGE_SMALL_MEMO_BYTES >> 10);
 #else
     int memo_megabytes = static_cast<int>(kalonde::NATIVE_MEMO_BYTES >> 20);
+    int small_memo_kilobytes = static_cast<int>(kalonde::NATIVE_SMALL_MEMO_BYTES >> 10);
 #endif
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -162,11 +169,20 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        if (std::strcmp(argv[i], "--small-memo") == 0) {
+            if (i + 1 == argc || !parse_number(argv[i + 1], 0, MOST_SMALL_MEMO_KILOBYTES, small_memo_kilobytes)) {
+                return wrong_option("--small-memo needs a size from 0 to 1048576 kilobytes",
+                                    i + 1 < argc ? argv[i + 1] : "");
+            }
+            ++i;
+            continue;
+        }
         return wrong_option("unknown argument", argv[i]);
     }
     platform::headless::reset_machine();
     kalonde::SearchStorage storage;
     storage.memo_bytes = static_cast<std::size_t>(memo_megabytes) << 20;
+    storage.small_memo_bytes = static_cast<std::size_t>(small_memo_kilobytes) << 10;
     kalonde::start_search_threads(threads, storage);
     int status = 0;
     std::string line;
