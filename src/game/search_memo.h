@@ -28,6 +28,15 @@ inline constexpr int MIN_PLIES = 3;
 // searches the others every time.
 inline constexpr int MAX_CHILDREN = MEMO_CHILDREN;
 
+// Whether prefetch starts reading memory ahead: not in WebAssembly, where it
+// compiles to nothing, so that finding the next child's key only to
+// prefetch its entry would be wasted.
+#if defined(__wasm__)
+inline constexpr bool PREFETCH_READS_AHEAD = false;
+#else
+inline constexpr bool PREFETCH_READS_AHEAD = true;
+#endif
+
 // A node's full key and its place in the table.
 struct Key {
     std::uint64_t words[4];

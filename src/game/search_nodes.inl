@@ -453,12 +453,12 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         find_last_ply_gains<other_side(S)>(ctx.last_ply_gains, parent, ALL_DIRECTIONS);
     }
     const int child_plies = ctx.level - depth - 1;
-    const bool children_memoized = children_kept(ctx, child_plies);
-    if (children_memoized && moves != 0) {
+    const bool children_prefetched = memo::PREFETCH_READS_AHEAD && children_kept(ctx, child_plies);
+    if (children_prefetched && moves != 0) {
         prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(moves), child_plies);
     }
     const bool tried_all = visit_squares(moves, [&](int target) {
-        if (children_memoized) {
+        if (children_prefetched) {
             const Mask later = moves & squares_after(target);
             if (later != 0) {
                 prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(later), child_plies);
