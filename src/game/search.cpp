@@ -164,10 +164,9 @@ int start_search_threads(int count, const SearchStorage& storage)
     // The threads that use the table end before it is made again.
     split_search::start(1, storage);
     memo::make_table(storage.memo_bytes, storage.memo_children);
-    const int started = split_search::start(count, storage);
-    main_line_small_memo.make(small_memo::bytes_per_thread(storage.small_memo_bytes, started));
+    main_line_small_memo.make(storage.small_memo_bytes);
     main_line.small_table = &main_line_small_memo;
-    return started;
+    return split_search::start(count, storage);
 }
 
 MemoFigures last_memo_figures()

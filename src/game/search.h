@@ -97,16 +97,15 @@ inline constexpr std::size_t NATIVE_MEMO_BYTES = std::size_t{64} << 20;
 inline constexpr std::size_t PAGE_MEMO_BYTES = std::size_t{8} << 20;
 // The most children a memo entry keeps.
 inline constexpr int MEMO_CHILDREN = 20;
-// The small memo's tables of all the threads together (each thread's at
-// most 4 MB), natively and in the page.
-inline constexpr std::size_t NATIVE_SMALL_MEMO_BYTES = std::size_t{64} << 20;
+// The small memo's table, natively and in the page.
+inline constexpr std::size_t NATIVE_SMALL_MEMO_BYTES = std::size_t{4} << 20;
 inline constexpr std::size_t PAGE_SMALL_MEMO_BYTES = std::size_t{2} << 20;
 
 // The search's storage, made at start-up with its threads: the memo of
 // subtrees (its table's bytes, 0 for none, and the children an entry keeps),
 // for the search on threads the records of the split nodes below the root
 // and the child lists of tasks searched before their bound is known, and the
-// small memo's tables of all the threads (0 for none).
+// small memo's table of the search on the main line (0 for none).
 // Whatever the sizes, the result is the same: with too few records the
 // search waits or searches a node where it stands, and a smaller memo only
 // searches more.

@@ -126,8 +126,8 @@ struct SearchContext {
     // list of the children of the node being searched there.
     bool memo_on = false;
     MemoCounts memo_counts{};
-    // The thread's own table for the nodes with two plies left
-    // (search_small_memo.h); none when null or not in use.
+    // The table for the nodes with two plies left (search_small_memo.h):
+    // the main line's; none when null or not in use.
     small_memo::Table* small_table = nullptr;
     ChildList children[MAX_SEARCH_LEVEL + 1];
 };

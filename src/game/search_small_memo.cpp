@@ -1,7 +1,8 @@
 // The small memo's tables (search_small_memo.h).
 #include "game/search_small_memo.h"
 
-#include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace kalonde::small_memo {
 
@@ -47,10 +48,22 @@ void Table::make(std::size_t bytes)
             count *= 2;
         }
     }
-    entries_.reset();
-    entries_ = count == 0 ? nullptr : std::make_unique<Entry[]>(count);
-    mask_ = count == 0 ? 0 : count - 1;
+    memory_.reset();
+    entries_ = nullptr;
+    mask_ = 0;
     bytes_ = bytes;
+    if (count == 0) {
+        return;
+    }
+    // One entry more, to start the table on an entry's alignment.
+    memory_.reset(std::calloc(count + 1, sizeof(Entry)));
+    if (!memory_) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(memory_.get());
+    const std::uintptr_t aligned = (start + alignof(Entry) - 1) & ~(std::uintptr_t{alignof(Entry)} - 1);
+    entries_ = reinterpret_cast<Entry*>(aligned);
+    mask_ = count - 1;
 }
 
 bool Table::find(const memo::Key& key, ChildList& list) const
@@ -103,11 +116,6 @@ void Table::store(const memo::Key& key, const ChildList& list)
                   list.without_move.nodes << WITHOUT_NODES_SHIFT | list.without_move.polls << WITHOUT_POLLS_SHIFT;
     }
     entry.header = header;
-}
-
-std::size_t bytes_per_thread(std::size_t total, int threads)
-{
-    return std::min(THREAD_BYTES, total / static_cast<std::size_t>(std::max(threads, 1)));
 }
 
 } // namespace kalonde::small_memo

@@ -1,11 +1,12 @@
-// The small memo: the nodes with two plies left, one table for each thread.
-// Their subtrees are cheap (the last ply is entered in one go), so a lookup
-// pays only when it costs little: the table is small enough to stay in the
-// processor's cache, private to its thread (no version to read, no entry
-// shared), and each entry is two cache lines that the parent starts reading
-// one sibling ahead. Most of these positions come again within a few plies
-// of the first time (two moves of one side taken in the other order), which
-// a small table still holds.
+// The small memo: the nodes with two plies left, in a table of the main
+// line's search. Their subtrees are cheap (the last ply is entered in one
+// go), so a lookup pays only when it costs little: the table is small enough
+// to stay in the processor's cache, one thread's own (no version to read, no
+// entry shared), and each entry is two cache lines that the parent starts
+// reading one sibling ahead. Most of these positions come again within a few
+// plies of the first time (two moves of one side taken in the other order),
+// which a small table still holds. The search threads keep none: there it
+// measured no faster on two threads and slower on fifteen.
 //
 // An entry is the node's ChildList as the memo of subtrees keeps it
 // (search_memo.h) and is replayed the same way. Its children are last-ply
@@ -21,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace kalonde::small_memo {
@@ -42,7 +44,7 @@ struct alignas(128) Entry {
 };
 static_assert(sizeof(Entry) == 128, "an entry is two cache lines");
 
-// One thread's table: a power of two of entries, each key in one place.
+// A table: a power of two of entries, each key in one place.
 class Table {
 public:
     // Makes the table in `bytes` (none when less than one entry); nothing is
@@ -63,14 +65,16 @@ public:
 private:
     Entry& slot(const memo::Key& key) const { return entries_[key.hash & mask_]; }
 
-    std::unique_ptr<Entry[]> entries_;
+    // The memory comes zeroed from the system (an entry of zeros holds no
+    // key), page by page as the search first touches it, so that making the
+    // tables of many threads at start-up costs nothing.
+    struct Free {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+    std::unique_ptr<void, Free> memory_;
+    Entry* entries_ = nullptr;
     std::uint64_t mask_ = 0;
     std::size_t bytes_ = 0;
 };
-
-// The bytes of each thread's table when `total` bytes are shared among
-// `threads` threads, with at most THREAD_BYTES each.
-inline constexpr std::size_t THREAD_BYTES = std::size_t{4} << 20;
-std::size_t bytes_per_thread(std::size_t total, int threads);
 
 } // namespace kalonde::small_memo

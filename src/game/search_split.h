@@ -8,7 +8,6 @@
 #pragma once
 
 #include "game/search_context.h"
-#include "game/search_small_memo.h"
 #include "game/thread_count.h"
 
 #include <algorithm>
@@ -99,7 +98,6 @@ struct Task {
 struct Worker {
     std::thread thread;
     std::unique_ptr<SearchContext> context = std::make_unique<SearchContext>();
-    small_memo::Table small_table; // the context's small memo
     std::atomic<bool> dropped{false};
     bool busy = false;
     Task task{};

@@ -247,11 +247,6 @@ int start(int threads, const SearchStorage& storage)
     e.splits.make(storage.split_nodes);
     e.lists.make(storage.child_lists);
     for (int w = 0; w < threads; ++w) {
-        Worker& worker = e.workers[w];
-        worker.small_table.make(small_memo::bytes_per_thread(storage.small_memo_bytes, threads));
-        worker.context->small_table = &worker.small_table;
-    }
-    for (int w = 0; w < threads; ++w) {
         try {
             e.workers[w].thread = std::thread(work, std::ref(e), std::ref(e.workers[w]));
         } catch (const std::system_error&) {

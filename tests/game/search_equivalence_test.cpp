@@ -59,7 +59,7 @@ constexpr int MANY_THREADS = 9;
 
 // The memo at the game's size, at small sizes, at a size of one bucket that
 // evicts all the time, with lists cut short, and without it; the small memo
-// likewise, down to one entry a thread.
+// likewise, down to one entry.
 constexpr int SPLIT_NODES = SearchStorage{}.split_nodes;
 constexpr int LISTS = SearchStorage{}.child_lists;
 constexpr std::size_t ONE_SMALL_ENTRY = 128;
