@@ -1,9 +1,6 @@
 // The small memo's tables (search_small_memo.h).
 #include "game/search_small_memo.h"
 
-#include <cstdlib>
-#include <new>
-
 namespace kalonde::small_memo {
 
 namespace {
@@ -48,22 +45,9 @@ void Table::make(std::size_t bytes)
             count *= 2;
         }
     }
-    memory_.reset();
-    entries_ = nullptr;
-    mask_ = 0;
+    entries_.make(count);
+    mask_ = count == 0 ? 0 : count - 1;
     bytes_ = bytes;
-    if (count == 0) {
-        return;
-    }
-    // One entry more, to start the table on an entry's alignment.
-    memory_.reset(std::calloc(count + 1, sizeof(Entry)));
-    if (!memory_) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(memory_.get());
-    const std::uintptr_t aligned = (start + alignof(Entry) - 1) & ~(std::uintptr_t{alignof(Entry)} - 1);
-    entries_ = reinterpret_cast<Entry*>(aligned);
-    mask_ = count - 1;
 }
 
 bool Table::find(const memo::Key& key, ChildList& list) const

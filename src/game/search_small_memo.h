@@ -19,11 +19,10 @@
 
 #include "game/search_context.h"
 #include "game/search_memo.h"
+#include "game/zeroed_table.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace kalonde::small_memo {
 
@@ -50,8 +49,8 @@ public:
     // Makes the table in `bytes` (none when less than one entry); nothing is
     // made again when the size is the one in use.
     void make(std::size_t bytes);
-    bool in_use() const { return entries_ != nullptr; }
-    std::size_t entries() const { return entries_ == nullptr ? 0 : mask_ + 1; }
+    bool in_use() const { return entries_.get() != nullptr; }
+    std::size_t entries() const { return in_use() ? mask_ + 1 : 0; }
 
     void prefetch(const memo::Key& key) const
     {
@@ -65,14 +64,8 @@ public:
 private:
     Entry& slot(const memo::Key& key) const { return entries_[key.hash & mask_]; }
 
-    // The memory comes zeroed from the system (an entry of zeros holds no
-    // key), page by page as the search first touches it, so that making the
-    // tables of many threads at start-up costs nothing.
-    struct Free {
-        void operator()(void* memory) const { std::free(memory); }
-    };
-    std::unique_ptr<void, Free> memory_;
-    Entry* entries_ = nullptr;
+    // An entry of zeros holds no key.
+    ZeroedTable<Entry> entries_;
     std::uint64_t mask_ = 0;
     std::size_t bytes_ = 0;
 };
