@@ -350,8 +350,8 @@ bool replay_memo_children(SearchContext& ctx, SearchFrame& frame, const ChildLis
 // move on target, which has `child_plies` plies left: while the sibling
 // before it is searched, so that its lookup seldom waits.
 template <Side S>
-void prefetch_child_entry(const SearchContext& ctx, const SearchPosition& parent, const Mask (&by_direction)[DIRECTIONS], Mask opposing,
-                          int target, int child_plies)
+void prefetch_child_entry(const SearchContext& ctx, const SearchPosition& parent,
+                          const Mask (&by_direction)[DIRECTIONS], Mask opposing, int target, int child_plies)
 {
     int gain = 0;
     const Mask flips = turning_runs(target, by_direction, opposing, gain, ALL_DIRECTIONS);
@@ -382,7 +382,7 @@ inline Mask squares_after(int square)
 }
 
 // Whether a node with `plies` plies left below it, away from the root, is
-// kept in the thread's small memo.
+// kept in the small memo (the main line's search has one).
 inline bool in_small_memo(const SearchContext& ctx, int plies)
 {
     return plies == small_memo::PLIES && ctx.small_table != nullptr && ctx.small_table->in_use();
@@ -397,7 +397,7 @@ inline bool children_kept(const SearchContext& ctx, int child_plies)
 
 // One node of side S below its entry checks; the frame of the node at depth k
 // is ctx.frames[k]. A node away from the root with memo::MIN_PLIES or more
-// plies left is memoized, and so is one with two plies left when the thread
+// plies left is memoized, and so is one with two plies left when the search
 // has a small memo: it lists its children's results in ctx.children[depth],
 // first from the memo's entry when there is one, and keeps the list in the
 // memo whenever it searched a child.
@@ -461,7 +461,8 @@ std::int16_t search_node(SearchContext& ctx, const SearchPosition& parent, Searc
         if (children_prefetched) {
             const Mask later = moves & squares_after(target);
             if (later != 0) {
-                prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(later), child_plies);
+                prefetch_child_entry<S>(ctx, parent, by_direction, opposing, bitboard::lowest_square(later),
+                                        child_plies);
             }
         }
         int gain = 0;

@@ -95,9 +95,9 @@ void Table::store(const memo::Key& key, const ChildList& list)
         header |= static_cast<std::uint64_t>(list.squares[count - 1]) << LAST_SQUARE_SHIFT;
     }
     if (complete) {
-        header |= COMPLETE_BIT |
-                  static_cast<std::uint64_t>(static_cast<std::uint16_t>(list.without_move.value)) << WITHOUT_VALUE_SHIFT |
-                  list.without_move.nodes << WITHOUT_NODES_SHIFT | list.without_move.polls << WITHOUT_POLLS_SHIFT;
+        const auto value = static_cast<std::uint64_t>(static_cast<std::uint16_t>(list.without_move.value));
+        header |= COMPLETE_BIT | value << WITHOUT_VALUE_SHIFT | list.without_move.nodes << WITHOUT_NODES_SHIFT |
+                  list.without_move.polls << WITHOUT_POLLS_SHIFT;
     }
     entry.header = header;
 }
