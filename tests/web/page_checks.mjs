@@ -68,6 +68,8 @@ function copyPage(dir) {
 
 // A check that fails, rather than waits for ever, when a browser stops answering.
 const CHECK_TIMEOUT_MS = 120000;
+// The check that plays up to four games to find a long search.
+const LONG_SEARCH_CHECK_TIMEOUT_MS = 480000;
 
 function check(name, options, fn) {
   return fn ? test(name, {timeout: CHECK_TIMEOUT_MS, ...options}, fn) : test(name, {timeout: CHECK_TIMEOUT_MS}, options);
@@ -278,27 +280,40 @@ export function definePageChecks(engineName) {
            await shot('answer');
          });
 
-    check('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
-      // Quick answers at level 1 until a move leaves the computer a long search at level 7.
-      await setLevel(1);
-      let chosen = null;
-      // Late in a game, half as long a search is taken.
-      for (let turn = 0; turn < 45 && !chosen; ++turn) {
+    // Quick answers at level 1 until a move leaves the computer a long search at level 7; late in a game,
+    // half as long a search is taken. The human plays the move with the longest search each turn, which
+    // leaves about one game in seven without one (the tie-break bit, read from the clock, picks the
+    // computer's answers): then the game is ended by a new one and tried again.
+    async function findLongSearch() {
+      for (let turn = 0; turn < 45; ++turn) {
         const s = await untilState((t) => humanWaits(t) || t.phase === 'over', "the human's turn");
-        assert.notEqual(s.phase, 'over', 'the game ended before a long search came up');
+        if (s.phase === 'over') return null;
         const moves = legalMoves(s.board, HUMAN);
         const searches = engine(moves.map((m) => ({board: play(s.board, m.row, m.column, HUMAN), level: 7,
                                                     bit: 0})));
         let best = 0;
         searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
         if (searches[best].nodes >= (turn < 25 ? LONG_SEARCH_NODES : LONG_SEARCH_NODES / 2)) {
-          chosen = {...moves[best], board: s.board};
-          break;
+          return {...moves[best], board: s.board};
         }
         await clickSquare(moves[best].row, moves[best].column);
         await untilState((t) => t.board !== s.board && t.phase !== 'human', 'the move to be taken');
       }
-      assert.ok(chosen, 'no long search came up');
+      return null;
+    }
+
+    check('starts a new game at once when new game is pressed while the computer thinks at level 7',
+          {timeout: LONG_SEARCH_CHECK_TIMEOUT_MS}, async () => {
+      let chosen = null;
+      for (let game = 0; game < 4 && !chosen; ++game) {
+        if (game > 0) {
+          await clickScreen(NEW_GAME.x, NEW_GAME.y);
+          await untilState((s) => s.board === START_BOARD && humanWaits(s), 'a new game to try again', 20000);
+        }
+        await setLevel(1);
+        chosen = await findLongSearch();
+      }
+      assert.ok(chosen, 'no long search came up in four games');
       await setLevel(7);
       await clickSquare(chosen.row, chosen.column);
       const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn at level 7", 10000);

@@ -127,10 +127,12 @@ function runTool(relative, args, input) {
 }
 
 // kalonde-engine's answers for the computer to move, one {row, column,
-// value, nodes} a position; positions are {board, level, bit}.
+// value, nodes} a position; positions are {board, level, bit}. The answers
+// are the same on any number of threads, so it searches on every core.
 export function engine(positions) {
   const input = positions.map((p) => `${p.board} ${p.level} ${p.bit}\n`).join('');
-  return runTool('tools/engine/kalonde-engine', [], input).trim().split('\n').map((line) => {
+  const threads = String(Math.min(os.cpus().length, 256));
+  return runTool('tools/engine/kalonde-engine', ['--threads', threads], input).trim().split('\n').map((line) => {
     const [row, column, value, nodes] = line.split(' ').map(Number);
     return {row, column, value, nodes};
   });
