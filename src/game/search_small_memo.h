@@ -50,7 +50,6 @@ public:
     // made again when the size is the one in use.
     void make(std::size_t bytes);
     bool in_use() const { return entries_.get() != nullptr; }
-    std::size_t entries() const { return in_use() ? mask_ + 1 : 0; }
 
     void prefetch(const memo::Key& key) const
     {
