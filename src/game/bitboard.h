@@ -247,6 +247,50 @@ inline Mask flips_in_direction(int target, Mask own, Mask opposing)
     return (own & square_bit(end)) != 0 ? run_between<D>(target, end) : 0;
 }
 
+// Calls visit(square) for each square of a mask, in rising order.
+template <class Visit>
+inline void for_each_square(Mask squares, Visit&& visit)
+{
+    for (auto low = static_cast<std::uint64_t>(squares); low != 0; low &= low - 1) {
+        visit(__builtin_ctzll(low));
+    }
+    for (auto high = static_cast<std::uint64_t>(squares >> 64); high != 0; high &= high - 1) {
+        visit(64 + __builtin_ctzll(high));
+    }
+}
+
+// Adds the discs that the move on target turns in direction D, and twice
+// their weight to `gain` (they change sides), when it turns any there.
+template <int D>
+inline void add_turning_run(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain,
+                            Mask& flips)
+{
+    if ((by_direction[D] & square_bit(target)) == 0) {
+        return;
+    }
+    const int end = run_end<D>(target, opposing);
+    gain += 2 * run_weight<D>(target, end);
+    flips |= run_between<D>(target, end);
+}
+
+template <int... D>
+inline Mask turning_runs(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain,
+                         std::integer_sequence<int, D...>)
+{
+    Mask flips = 0;
+    (add_turning_run<D>(target, by_direction, opposing, gain, flips), ...);
+    return flips;
+}
+
+// The discs that the legal move on target turns, `by_direction` being what
+// moves_by_direction found; `gain` gets what the move adds to the mover's
+// score: its own square's weight and twice the weight of the turned discs.
+inline Mask move_flips(int target, const Mask (&by_direction)[DIRECTIONS], Mask opposing, int& gain)
+{
+    gain = SquareWeights[target];
+    return turning_runs(target, by_direction, opposing, gain, std::make_integer_sequence<int, DIRECTIONS>{});
+}
+
 // The discs that a move on target turns, as counts per direction in the
 // order of DirectionSteps, as the move execution takes them.
 FlipCounts flip_counts_of_move(int target, Mask own, Mask opposing);

@@ -7,14 +7,12 @@
 // or knows of the page.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
-// handler, the key handler and the mouse call-back run only inside idle(),
-// idle_until_changed() and poll(). Every service is called from the main
-// thread only.
+// handler, the key handler and the mouse call-back run only inside idle()
+// and poll(). Every service is called from the main thread only.
 #pragma once
 
 #include "shared_constants.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -109,25 +107,6 @@ void idle();
 // increment; now and then it looks at the clock, delivers what is due by
 // the same rule as idle() and presents a changed screen, without sleeping.
 void poll();
-
-// A polling point for the main thread while other threads work for it: like
-// idle(), it delivers what is due, and it also returns as soon as `signal` no
-// longer holds `seen`. The other threads only change the atomic and notify
-// it (std::atomic::notify_all); they never call the platform. The window
-// sleeps until the next tick, input event, due picture or change of the
-// signal: a thread of its own waits on the signal and wakes it. That thread
-// may still wait on the signal after this returns, until it next changes, so
-// the signal must last as long as the program. The headless machine lets no
-// virtual time pass here: it blocks until the signal changes and delivers
-// nothing, so that virtual time never depends on how fast the threads are.
-void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen);
-
-// Up to `count` polling points in a row, as many calls of poll(), stopping
-// right after the first one that looks at the clock; returns how many it
-// made (at least 1 when count is not 0). A caller that tests what the tick
-// handler or the mouse call-back set after every poll() tests it once after
-// each batch instead: between the batch's polls nothing can change it.
-std::uint32_t poll_batch(std::uint32_t count);
 
 // ---- Files ----------------------------------------------------------------
 

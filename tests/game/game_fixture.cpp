@@ -119,14 +119,6 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
-    // Back to the search every test starts with: the main line alone, on
-    // the copy chosen at start.
-    if (search_threads() != 1) {
-        start_search_threads(1);
-    }
-    if (!select_node_search_copy(NodeSearchCopy::Avx2)) {
-        select_node_search_copy(NodeSearchCopy::Portable);
-    }
     platform::headless::set_polling_hook(nullptr);
     platform::headless::set_tick_hook(nullptr);
     platform::headless::reset_machine();

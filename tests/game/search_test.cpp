@@ -31,7 +31,7 @@ class SearchTest : public game_test::GameTest {
 protected:
     // A computer turn's searches as the game runs them, with the tie-break
     // bit held.
-    Result computer_moves(const Board& board, int level, int bit)
+    Result computer_moves(const Board& board, int level, int bit, SearchKind kind = SearchKind::Decision)
     {
         rules.board = board;
         rules.move_column = 9;
@@ -40,7 +40,7 @@ protected:
         timer.TieBreakCounter = static_cast<std::uint16_t>(bit);
         count_root_moves(game_hooks());
         const std::uint64_t nodes_before = search.nodes;
-        const SearchResult result = choose_computer_move(level, game_hooks());
+        const SearchResult result = choose_computer_move(level, game_hooks(), kind);
         EXPECT_EQ(result.nodes, search.nodes - nodes_before);
         // The searches write none of the rules' records: the flow records
         // the move from the result.
@@ -112,7 +112,8 @@ TEST_F(SearchTest, WhenNeitherSideCanMovePassesAlternateToTheScoringDepth)
         const Result r = computer_moves(board, level, 1);
         EXPECT_EQ(r.column, -1);
         EXPECT_EQ(r.value, 144 - 4);
-        EXPECT_EQ(r.nodes, static_cast<std::uint64_t>(level + 1)); // one node per ply
+        // The original search enters one node per ply, the scored one too.
+        EXPECT_EQ(computer_moves(board, level, 1, SearchKind::Exact).nodes, static_cast<std::uint64_t>(level + 1));
     }
 }
 

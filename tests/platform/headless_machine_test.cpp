@@ -176,56 +176,6 @@ TEST_F(Headless, PolledWorkTakesVirtualTimeAndEventsLandInsideIt)
     EXPECT_EQ(handler_ticks, 1); // tick 1 at 54.9 ms, tick 2 not yet
 }
 
-TEST_F(Headless, PollBatchStopsRightAfterThePollThatReadsTheClock)
-{
-    headless::set_poll_cost(100, 1000000); // 100 polls = 1 ms
-    mouse_install_callback(MOUSE_LEFT_PRESSED, record_mouse);
-    headless::schedule_mouse_event(1000000, MOUSE_LEFT_PRESSED, 1, 2);
-    for (int i = 0; i < 30; ++i) {
-        poll();
-    }
-    EXPECT_EQ(poll_batch(0), 0u);
-    EXPECT_EQ(poll_batch(69), 69u); // all quiet: calls 31 to 99
-    EXPECT_EQ(headless::now(), 0u);
-    EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(poll_batch(500), 1u); // the 100th call reads the clock and delivers
-    EXPECT_EQ(headless::now(), 1000000u);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(poll_batch(500), 100u); // a whole period, ending at its clock read
-    EXPECT_EQ(headless::now(), 2000000u);
-    EXPECT_EQ(poll_batch(10), 10u);
-    for (int i = 0; i < 89; ++i) {
-        poll();
-    }
-    EXPECT_EQ(headless::now(), 2000000u);
-    poll(); // batches and single polls share one count
-    EXPECT_EQ(headless::now(), 3000000u);
-}
-
-// A wait for other threads takes no virtual time and delivers nothing, even
-// with ticks and events due: it returns when the signal changes.
-TEST_F(Headless, WaitForOtherThreadsTakesNoVirtualTime)
-{
-    platform::set_tick_vector(count_tick);
-    platform::mouse_install_callback(platform::MOUSE_MOVED, record_mouse);
-    headless::schedule_mouse_event(0, platform::MOUSE_MOVED, 10, 20);
-    std::atomic<std::uint32_t> signal{0};
-    platform::idle_until_changed(signal, 1); // already changed: returns at once
-    std::thread other([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        signal.store(1);
-        signal.notify_all();
-    });
-    platform::idle_until_changed(signal, 0);
-    other.join();
-    EXPECT_EQ(signal.load(), 1u);
-    EXPECT_EQ(headless::now(), 0u);
-    EXPECT_EQ(handler_ticks, 0);
-    EXPECT_TRUE(calls.empty());
-    platform::idle(); // the event is still due at the next polling point
-    EXPECT_EQ(calls.size(), 1u);
-}
-
 TEST_F(Headless, MouseDriverMaskRangesAndAbsence)
 {
     mouse_set_horizontal_range(0, 639);

@@ -45,7 +45,6 @@ public:
     Nanos clock = 0;
     Nanos held_picture = NEVER;
     void (*during_sleep)(StandInHost&) = nullptr;
-    std::atomic<std::uint32_t>* raised = nullptr; // raised during a sleep_until_changed
 
     explicit StandInHost(Delivery& d) : delivery(d) {}
 
@@ -57,15 +56,6 @@ public:
     void sleep_until(Nanos moment) override
     {
         note("sleep " + std::to_string(moment));
-        arrive(moment);
-    }
-
-    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
-    {
-        note("sleep or signal " + std::to_string(moment) + (signal.load() == seen ? "" : " (changed)"));
-        if (raised != nullptr) {
-            raised->fetch_add(1);
-        }
         arrive(moment);
     }
 
@@ -153,35 +143,6 @@ TEST_F(WaitLoops, IdleWakesForAHeldBackPicture)
     EXPECT_EQ(take_trace(), (Trace{"take", "present", "sleep 3000000", "take", "present"}));
     idle(host, delivery);
     EXPECT_EQ(take_trace(), (Trace{"take", "present", "sleep " + std::to_string(TICK_1), "take", "present", "tick"}));
-}
-
-// idle_until_changed delivers what is due and returns; otherwise it returns
-// once the signal has changed, sleeping on it until then.
-TEST_F(WaitLoops, IdleUntilChangedReturnsForDueWorkOrAChangedSignal)
-{
-    std::atomic<std::uint32_t> signal{5};
-
-    queue(InputKind::Move, 40);
-    idle_until_changed(host, delivery, signal, 4); // changed, but the input is due first
-    EXPECT_EQ(take_trace(), (Trace{"take", "present", "move 40"}));
-
-    idle_until_changed(host, delivery, signal, 4);
-    EXPECT_EQ(take_trace(), (Trace{"take", "present"}));
-
-    host.raised = &signal; // the workers finish while it sleeps
-    idle_until_changed(host, delivery, signal, 5);
-    EXPECT_EQ(take_trace(), (Trace{"take", "present", "sleep or signal " + std::to_string(TICK_1), "take", "present",
-                                   "tick"}));
-    EXPECT_EQ(signal.load(), 6u);
-
-    // Nothing is due after the first sleep (for a picture) and the signal
-    // stands: it sleeps again, to the next tick.
-    host.raised = nullptr;
-    host.held_picture = TICK_1 + NANOS_PER_MILLI;
-    idle_until_changed(host, delivery, signal, 6);
-    EXPECT_EQ(take_trace(),
-              (Trace{"take", "present", "sleep or signal " + std::to_string(NANOS_PER_MILLI + TICK_1), "take",
-                     "present", "sleep or signal " + std::to_string(tick_due_nanos(2)), "take", "present", "tick"}));
 }
 
 // poll() looks at the clock once in POLL_CALLS_PER_CLOCK_READ calls and

@@ -1,5 +1,5 @@
 // Counts the heap allocations the game makes over a whole game after
-// start-up, with the computer's search on the main line and on threads. The allocator is replaced for this test program (malloc and its
+// start-up, at a low level and at the highest. The allocator is replaced for this test program (malloc and its
 // kin, and operator new and delete on top of them); counting runs only while
 // the game's own code runs: from the first frame of the fly-in to the end
 // face, and never inside the test's command source.
@@ -8,12 +8,10 @@
 #include "game/board.h"
 #include "game/flow.h"
 #include "game/search.h"
-#include "game/search_threads.h"
 #include "ui/mouse_cursor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -29,9 +27,8 @@
 #endif
 
 namespace {
-// Atomic, as the search threads allocate through the same functions.
-std::atomic<bool> counting = false;
-std::atomic<long> allocations = 0;
+bool counting = false;
+long allocations = 0;
 } // namespace
 
 #if KALONDE_COUNTS_ALLOCATIONS
@@ -104,11 +101,10 @@ namespace {
 
 using kalonde::Phase;
 
-// A whole game at a level, on a number of search threads; the level buttons
-// are clicked first (down lowers the level by one, up raises it by one).
-void expect_no_allocations(int threads, int level_clicks_wanted, bool level_up)
+// A whole game at a level; the level buttons are clicked first (down lowers
+// the level by one, up raises it by one).
+void expect_no_allocations(int level_clicks_wanted, bool level_up)
 {
-    kalonde::start_search_threads(threads);
     allocations = 0;
     bool started = false, over = false;
     int illegal_clicks = 0, level_clicks = 0, moves = 0;
@@ -148,14 +144,8 @@ void expect_no_allocations(int threads, int level_clicks_wanted, bool level_up)
     options.tie_bit = 0;
     kalonde::script::run_script(options, source, sink);
     counting = false;
-    const int search_threads = kalonde::search_threads();
-    // The threads entered nodes of the last search when they took it.
-    const bool split = kalonde::split_search::nodes_entered() > 0;
-    kalonde::start_search_threads(1);
 
     ASSERT_TRUE(over) << "the game did not reach its end face";
-    EXPECT_EQ(search_threads, threads);
-    EXPECT_EQ(split, threads > 1);
     EXPECT_GT(moves, 20);
     EXPECT_EQ(allocations, 0) << "heap allocations while the game ran";
 }
@@ -175,13 +165,12 @@ TEST(Allocations, NoneDuringAWholeGame)
         allocations = 0;
     }
     {
-        SCOPED_TRACE("the main line alone, level 2");
-        expect_no_allocations(1, 1, false);
+        SCOPED_TRACE("level 2");
+        expect_no_allocations(1, false);
     }
     {
-        // Level 5: the search threads take it.
-        SCOPED_TRACE("four search threads, level 5");
-        expect_no_allocations(4, 2, true);
+        SCOPED_TRACE("level 7");
+        expect_no_allocations(4, true);
     }
 }
 

@@ -1,6 +1,6 @@
-// kalonde-engine as a user runs it: its help and version, its answers on the
-// threads and on the main line alike, the move it plays when every move is
-// lost, and its errors.
+// kalonde-engine as a user runs it: its help and version, the same answers
+// from the game's search and the node-exact one, tie-break bits in sequence,
+// the move it plays when every move is lost, and its errors.
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -65,39 +65,54 @@ TEST(EngineTool, HelpAndVersionAnswerAtOnce)
 {
     const EngineRun help = run_engine("--help", "");
     EXPECT_EQ(help.status, 0);
-    for (const char* part : {"100 digits", "row * 10 + column", "1 to 7", "tie-break bit", "ROW COL VALUE NODES",
-                             "-1 -1", "+10000", "Exit code", "--threads"}) {
+    for (const char* part : {"100 digits", "row * 10 + column", "1 to 7", "tie-break bit", "s followed by",
+                             "ROW COL VALUE NODES", "-1 -1", "+10000", "Exit code", "--exact"}) {
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
     }
     const EngineRun version = run_engine("--version", "");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("kalonde-engine ", 0), 0u) << version.out;
 
-    const EngineRun wrong = run_engine("--frobnicate", "");
-    EXPECT_EQ(wrong.status, 2);
-    EXPECT_NE(wrong.err.find("--help"), std::string::npos);
-    // The thread count by the game's rule for KALONDE_THREADS: 1 to 256.
-    for (const char* count : {"0", "257", "999", "4x", "-2", ""}) {
-        const EngineRun refused = run_engine(std::string("--threads '") + count + "'", "");
-        EXPECT_EQ(refused.status, 2) << count;
-        EXPECT_NE(refused.err.find("from 1 to 256"), std::string::npos) << count;
+    for (const char* wrong : {"--frobnicate", "--threads 4"}) {
+        const EngineRun refused = run_engine(wrong, "");
+        EXPECT_EQ(refused.status, 2) << wrong;
+        EXPECT_NE(refused.err.find("--help"), std::string::npos) << wrong;
     }
-    EXPECT_EQ(run_engine("--threads", "").status, 2);
 }
 
-TEST(EngineTool, ThreadsGiveTheSameAnswers)
+// Moves and values are the same from both searches; the node counts are
+// each search's own (the node-exact one's those of the original search).
+TEST(EngineTool, ExactSearchGivesTheSameMovesAndValues)
 {
     std::string input;
     for (int level = 1; level <= 6; ++level) {
         input += position_line(starting_cells_after_opening(), level, level % 2);
     }
-    const EngineRun alone = run_engine("", input);
-    const EngineRun threads = run_engine("--threads 4", input);
-    EXPECT_EQ(alone.status, 0);
-    EXPECT_EQ(threads.status, 0);
-    EXPECT_EQ(threads.out, alone.out);
-    // Level 1, bit 1: the last of the three equal answers.
-    EXPECT_EQ(alone.out.substr(0, alone.out.find('\n')), "5 6 0 4");
+    const EngineRun decision = run_engine("", input);
+    const EngineRun exact = run_engine("--exact", input);
+    EXPECT_EQ(decision.status, 0);
+    EXPECT_EQ(exact.status, 0);
+    std::istringstream a(decision.out), b(exact.out);
+    int lines = 0;
+    for (std::string x, y; std::getline(a, x) && std::getline(b, y); ++lines) {
+        EXPECT_EQ(x.substr(0, x.rfind(' ')), y.substr(0, y.rfind(' '))) << "level " << lines + 1;
+    }
+    EXPECT_EQ(lines, 6);
+    // Level 2, bit 0: the original search enters 18 nodes.
+    EXPECT_NE(exact.out.find("\n3 6 12 18\n"), std::string::npos) << exact.out;
+}
+
+// At level 1 the three answers to the opening are equal: the first is taken
+// at once, and the second and third comparisons read the bits in turn.
+TEST(EngineTool, TieBreakBitsInSequence)
+{
+    const std::string cells = starting_cells_after_opening();
+    const std::string input = cells + " 1 s01\n" + cells + " 1 s10\n" + cells + " 1 s1\n" + cells + " 1 s0\n";
+    for (const char* search : {"", "--exact"}) {
+        const EngineRun run = run_engine(search, input);
+        EXPECT_EQ(run.status, 0) << search;
+        EXPECT_EQ(run.out, "5 6 0 4\n3 6 0 4\n5 6 0 4\n3 4 0 4\n") << search;
+    }
 }
 
 TEST(EngineTool, EveryMoveLostStillPlaysTheFirst)
@@ -122,12 +137,17 @@ TEST(EngineTool, EveryMoveLostStillPlaysTheFirst)
 
 TEST(EngineTool, MalformedLinesAreNamed)
 {
-    const EngineRun run = run_engine("", "123 3 0\n" + position_line(starting_cells_after_opening(), 9, 0) +
-                                             position_line(starting_cells_after_opening(), 2, 0));
+    const std::string cells = starting_cells_after_opening();
+    const EngineRun run = run_engine("", "123 3 0\n" + position_line(cells, 9, 0) + cells + " 2 s\n" + cells +
+                                             " 2 s012\n" + cells + " 2 " + "s" + std::string(65, '1') + "\n" +
+                                             position_line(cells, 2, 0));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("line 1: the board needs exactly 100 cells"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("line 2: the level must be 1 to 7"), std::string::npos) << run.err;
-    EXPECT_EQ(run.out, "3 6 12 18\n");
+    for (const char* line : {"line 3: the tie-break bit", "line 4: the tie-break bit", "line 5: the tie-break bit"}) {
+        EXPECT_NE(run.err.find(line), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(run.out.substr(0, run.out.rfind(' ')), "3 6 12");
 }
 
 } // namespace

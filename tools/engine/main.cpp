@@ -4,8 +4,6 @@
 // when there was any.
 #include "game/board.h"
 #include "game/search.h"
-#include "game/thread_count.h"
-#include "frame/timer.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -22,7 +20,7 @@
 namespace {
 
 constexpr const char* USAGE =
-    "Usage: kalonde-engine [--threads N] [--memo MB] [--small-memo KB] < POSITIONS\n"
+    "Usage: kalonde-engine [--exact] < POSITIONS\n"
     "Runs the computer player on positions read from standard input and prints\n"
     "its answer to each, one line for each line read.\n"
     "\n"
@@ -31,41 +29,65 @@ constexpr const char* USAGE =
     "         0 empty, 1 a computer disc, 2 a human disc\n"
     "  LEVEL  the look-ahead depth, 1 to 7\n"
     "  BIT    the tie-break bit, 0 or 1: between moves of equal value, 0 keeps\n"
-    "         the first in square order, 1 takes the last\n"
+    "         the first in square order, 1 takes the last; or s followed by up\n"
+    "         to 64 binary digits: the k-th comparison of equal values takes the\n"
+    "         k-th digit, and after the last digit they start again\n"
     "The computer is to move.\n"
     "\n"
     "Output, one line a position: ROW COL VALUE NODES\n"
     "  ROW COL  the move the computer plays; -1 -1 when it passes (no legal move)\n"
     "  VALUE    the search's value: the human's weighted discs minus the\n"
     "           computer's, or +10000 / -10000 for a side left without discs\n"
-    "  NODES    the node searches the search entered, the root included\n"
+    "  NODES    the nodes the search entered, the root included\n"
     "\n"
     "Options:\n"
-    "  --threads N  search on N threads, 1 to 256 (default 1); the answer is the\n"
-    "               same on any number\n"
-    "  --memo MB    the memo of subtrees' table in megabytes, 0 for none\n"
-    "               (default 64, in the browser build 8); the answer is the same\n"
-    "  --small-memo KB  the small memo's table in kilobytes, for the search on\n"
-    "               one thread, 0 for none (default 4096, in the browser build\n"
-    "               2048); the answer is the same\n"
+    "  --exact      answer with the node-exact search, the original search node\n"
+    "               by node (much slower): the same move and value, and NODES\n"
+    "               its node count\n"
     "  --help       shows this text\n"
     "  --version    shows the version\n"
     "\n"
     "Exit code: 0 when every line was read, 1 when a line was malformed (an\n"
     "error line on standard error names it), 2 for a wrong option.\n";
 
-static_assert(kalonde::MAX_SEARCH_THREADS == 256, "the usage names the limit");
-
-constexpr int MOST_SMALL_MEMO_KILOBYTES = 1 << 20;
-
 constexpr int EXIT_MALFORMED_LINE = 1;
 constexpr int EXIT_WRONG_OPTION = 2;
+
+constexpr std::size_t MOST_TIE_BITS = 64;
 
 struct Position {
     kalonde::Board board{};
     int level = 0;
-    int tie_bit = 0;
+    std::string tie_bits; // one digit a comparison, taken in turn
 };
+
+// The tie-break bits of the position being searched, and the next to take.
+struct TieBits {
+    std::string digits = "0";
+    std::size_t next = 0;
+};
+TieBits tie_bits;
+
+std::uint16_t next_tie_bit()
+{
+    const char digit = tie_bits.digits[tie_bits.next];
+    tie_bits.next = (tie_bits.next + 1) % tie_bits.digits.size();
+    return digit == '1' ? 1 : 0;
+}
+
+// BIT: a lone 0 or 1, or s and one to MOST_TIE_BITS binary digits.
+bool parse_tie_bits(const std::string& text, std::string& digits)
+{
+    if (text == "0" || text == "1") {
+        digits = text;
+        return true;
+    }
+    if (text.size() < 2 || text.size() > MOST_TIE_BITS + 1 || text[0] != 's') {
+        return false;
+    }
+    digits = text.substr(1);
+    return digits.find_first_not_of("01") == std::string::npos;
+}
 
 bool parse_number(const std::string& text, int low, int high, int& value)
 {
@@ -105,22 +127,22 @@ std::string parse_line(const std::string& line, Position& position)
     if (!parse_number(level, kalonde::MIN_SEARCH_LEVEL, kalonde::MAX_SEARCH_LEVEL, position.level)) {
         return "the level must be 1 to 7";
     }
-    if (!parse_number(bit, 0, 1, position.tie_bit)) {
-        return "the tie-break bit must be 0 or 1";
+    if (!parse_tie_bits(bit, position.tie_bits)) {
+        return "the tie-break bit must be 0, 1, or s and 1 to 64 binary digits";
     }
     return {};
 }
 
-void run_position(const Position& position)
+void run_position(const Position& position, kalonde::SearchKind kind)
 {
     using namespace kalonde;
     rules.board = position.board;
-    // No tick handler runs here, so the held bit stays as it is.
-    timer.TieBreakCounter = static_cast<std::uint16_t>(position.tie_bit);
+    tie_bits = {position.tie_bits, 0};
     // Nothing stops these searches, and no bar is drawn.
-    const SearchHooks hooks;
+    SearchHooks hooks;
+    hooks.tie_bit = next_tie_bit;
     count_root_moves(hooks); // as in a real turn
-    const SearchResult result = choose_computer_move(position.level, hooks);
+    const SearchResult result = choose_computer_move(position.level, hooks, kind);
     const int row = result.column == -1 ? -1 : result.row;
     std::printf("%d %d %d %llu\n", row, static_cast<int>(result.column), static_cast<int>(result.value),
                 static_cast<unsigned long long>(result.nodes));
@@ -137,14 +159,7 @@ int wrong_option(const char* message, const char* argument)
 
 int main(int argc, char** argv)
 {
-    int threads = 1;
-#ifdef __EMSCRIPTEN__
-    int memo_megabytes = static_cast<int>(kalonde::PAGE_MEMO_BYTES >> 20);
-    int small_memo_kilobytes = static_cast<int>(kalonde::PAGE_SMALL_MEMO_BYTES >> 10);
-#else
-    int memo_megabytes = static_cast<int>(kalonde::NATIVE_MEMO_BYTES >> 20);
-    int small_memo_kilobytes = static_cast<int>(kalonde::NATIVE_SMALL_MEMO_BYTES >> 10);
-#endif
+    kalonde::SearchKind kind = kalonde::SearchKind::Decision;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(USAGE, stdout);
@@ -154,36 +169,13 @@ int main(int argc, char** argv)
             std::printf("kalonde-engine %s\n", KALONDE_VERSION);
             return 0;
         }
-        if (std::strcmp(argv[i], "--threads") == 0) {
-            if (i + 1 == argc || kalonde::read_thread_count(argv[i + 1], threads) != kalonde::ThreadCountText::Count) {
-                return wrong_option("--threads needs a whole number from 1 to 256",
-                                    i + 1 < argc ? argv[i + 1] : "");
-            }
-            ++i;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--memo") == 0) {
-            if (i + 1 == argc || !parse_number(argv[i + 1], 0, 999, memo_megabytes)) {
-                return wrong_option("--memo needs a size from 0 to 999 megabytes", i + 1 < argc ? argv[i + 1] : "");
-            }
-            ++i;
-            continue;
-        }
-        if (std::strcmp(argv[i], "--small-memo") == 0) {
-            if (i + 1 == argc || !parse_number(argv[i + 1], 0, MOST_SMALL_MEMO_KILOBYTES, small_memo_kilobytes)) {
-                return wrong_option("--small-memo needs a size from 0 to 1048576 kilobytes",
-                                    i + 1 < argc ? argv[i + 1] : "");
-            }
-            ++i;
+        if (std::strcmp(argv[i], "--exact") == 0) {
+            kind = kalonde::SearchKind::Exact;
             continue;
         }
         return wrong_option("unknown argument", argv[i]);
     }
     platform::headless::reset_machine();
-    kalonde::SearchStorage storage;
-    storage.memo_bytes = static_cast<std::size_t>(memo_megabytes) << 20;
-    storage.small_memo_bytes = static_cast<std::size_t>(small_memo_kilobytes) << 10;
-    kalonde::start_search_threads(threads, storage);
     int status = 0;
     std::string line;
     unsigned long line_number = 0;
@@ -201,7 +193,7 @@ int main(int argc, char** argv)
             continue;
         }
         try {
-            run_position(position);
+            run_position(position, kind);
         } catch (const platform::ProgramTerminated& end) {
             return end.code;
         }

@@ -30,24 +30,6 @@ void idle(Host& host, Delivery& delivery)
     delivery.deliver(now);
 }
 
-void idle_until_changed(Host& host, Delivery& delivery, const std::atomic<std::uint32_t>& signal,
-                        std::uint32_t seen)
-{
-    for (;;) {
-        host.take_events(From::Wait);
-        const Nanos now = host.now();
-        host.present(now, From::Wait);
-        if (delivery.anything_due(now)) {
-            delivery.deliver(now);
-            return;
-        }
-        if (signal.load(std::memory_order_acquire) != seen) {
-            return;
-        }
-        host.sleep_until_changed(wake_moment(host, delivery), signal, seen);
-    }
-}
-
 void serve_poll(Host& host, Delivery& delivery, PollCounter& counter)
 {
     Nanos now = host.now();

@@ -1,16 +1,15 @@
 // The polling points of the backends that run on a real clock (the window,
-// the page): idle(), idle_until_changed(), poll() and poll_batch(), written
-// once over a few primitives of the backend's own.
+// the page): idle() and poll(), written once over a few primitives of the
+// backend's own.
 //
 // How a backend plugs in:
 // - it keeps a Delivery (delivery.h), puts the window system's input in its
 //   queue and a close in close_requested, and defines the accessors of
 //   driver_services.h (video_memory, delivery, file_table, start_clock);
 // - it implements Host below: its clock, taking the window system's events
-//   without waiting, presenting a changed picture, and the two sleeps (a
-//   sleep may end early for any event of the window system: idle() then
-//   delivers what is due, perhaps nothing, and idle_until_changed() sleeps
-//   again unless something is due or the signal changed);
+//   without waiting, presenting a changed picture, and its sleep (which may
+//   end early for any event of the window system: idle() then delivers
+//   what is due, perhaps nothing);
 // - it defines common::host() (wait_services.h) and compiles
 //   driver_services.cpp, wait_loops.cpp and wait_services.cpp (the build's
 //   KALONDE_SHARED_DRIVER_SOURCES), which give the platform interface's
@@ -22,7 +21,6 @@
 #include "platform/common/delivery.h"
 #include "platform/common/tick_clock.h"
 
-#include <atomic>
 #include <cstdint>
 
 namespace platform::common {
@@ -35,8 +33,8 @@ inline constexpr Nanos NEVER = ~Nanos{0};
 inline constexpr std::uint32_t POLL_CALLS_PER_CLOCK_READ = 2048;
 inline constexpr Nanos POLL_SERVICE_INTERVAL = 4 * NANOS_PER_MILLI;
 
-// Where a host primitive is called from: a wait (idle, idle_until_changed)
-// or poll() inside a long computation.
+// Where a host primitive is called from: a wait (idle) or poll() inside a
+// long computation.
 enum class From : std::uint8_t { Wait, Computation };
 
 class Host {
@@ -54,9 +52,6 @@ public:
     virtual Nanos picture_due() = 0;
     // Sleeps until the moment, or less when input or a close comes first.
     virtual void sleep_until(Nanos moment) = 0;
-    // The same, also waking when `signal` no longer holds `seen` (the
-    // backend's own way of waiting on other threads).
-    virtual void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) = 0;
 
 protected:
     ~Host() = default;
@@ -70,8 +65,6 @@ struct PollCounter {
 
 // The polling points, by the rules of platform.h.
 void idle(Host& host, Delivery& delivery);
-void idle_until_changed(Host& host, Delivery& delivery, const std::atomic<std::uint32_t>& signal,
-                        std::uint32_t seen);
 
 // poll() is reads_clock(), and serve_poll() for the one call in
 // POLL_CALLS_PER_CLOCK_READ for which it is true: the other calls only count.

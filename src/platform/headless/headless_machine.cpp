@@ -8,8 +8,6 @@
 #include "platform/common/driver_services.h"
 #include "platform/common/file_table.h"
 #include "platform/common/key_input.h"
-#include "platform/common/poll_counter.h"
-#include "platform/common/signal_wait.h"
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
 
@@ -181,11 +179,6 @@ void idle()
     deliver_due();
 }
 
-void idle_until_changed(const std::atomic<std::uint32_t>& signal, std::uint32_t seen)
-{
-    common::wait_for_change(signal, seen);
-}
-
 void poll()
 {
     if (++machine.poll_calls < machine.calls_per_step) {
@@ -195,11 +188,6 @@ void poll()
     machine.clock += machine.poll_step;
     run_polling_hook(false);
     deliver_due();
-}
-
-std::uint32_t poll_batch(std::uint32_t count)
-{
-    return common::poll_batch(count, machine.poll_calls, machine.calls_per_step, [] { poll(); });
 }
 
 void print_text(const char* text, TextStream stream)

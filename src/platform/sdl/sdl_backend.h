@@ -60,9 +60,6 @@ void clear_input();
 
 // Time since the clock started, which is the first time anyone asks.
 Nanos elapsed();
-// Once the window system runs: the thread that wakes a wait for other
-// threads' signal.
-void start_signal_waiter();
 
 // ---- The title (sdl_title.cpp) ----------------------------------------------------------
 

@@ -138,7 +138,6 @@ bool start_video()
         return false;
     }
     video.ready = true;
-    start_signal_waiter();
     return true;
 }
 

@@ -3,16 +3,12 @@
 // counter, and the window's side of the shared polling points
 // (common/wait_loops.h): taking the window's messages, presenting a changed
 // picture, and the sleeps in MsgWaitForMultipleObjects until the next tick,
-// input, due picture or the search threads' signal.
+// input or due picture.
 #include "platform/common/driver_services.h"
-#include "platform/common/signal_wait.h"
-#include "platform/common/signal_waiter.h"
 #include "platform/common/wait_services.h"
 #include "platform/sdl/title_text.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
-
-#include <algorithm>
 
 namespace platform {
 
@@ -36,58 +32,29 @@ constexpr Nanos NANOS_PER_TIMER_UNIT = 100;
 // Asks for a timer that keeps to its moment within a millisecond (the
 // system's own name for the flag is missing from older headers).
 constexpr DWORD HIGH_RESOLUTION_TIMER = 0x00000002;
-// How often a wait for other threads looks at their signal when nothing
-// wakes it when the signal changes.
-constexpr Nanos SIGNAL_LOOK_INTERVAL = common::NANOS_PER_MILLI;
-
-// Wakes a wait for other threads when their signal changes; none when it
-// could not be started, or where the standard library's atomic wait can
-// lose a wake-up (common/signal_wait.h): the wait then looks at the signal
-// every SIGNAL_LOOK_INTERVAL while the other threads work.
-common::SignalWaiter* signal_waiter = nullptr;
-
-void set_wake_event()
+// Once, at the first wait: the timer lives as long as the process.
+void start_timer()
 {
-    SetEvent(machine.wake_event);
-}
-
-// Once, at the first wait: the event, the timer and the signal's waiter live
-// as long as the process (the waiter's thread may still wait on the last
-// signal when the program ends).
-void start_waiting_objects()
-{
-    if (machine.wake_event != nullptr) {
+    if (machine.timer_made) {
         return;
     }
-    machine.wake_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    machine.timer_made = true;
     machine.timer = CreateWaitableTimerExW(nullptr, nullptr, HIGH_RESOLUTION_TIMER, TIMER_ALL_ACCESS);
     if (machine.timer == nullptr) {
         machine.timer = CreateWaitableTimerW(nullptr, TRUE, nullptr);
     }
-    if (machine.wake_event == nullptr || !common::ATOMIC_WAIT_IS_SOUND) {
-        return;
-    }
-    auto* waiter = new common::SignalWaiter;
-    if (!waiter->start(set_wake_event)) {
-        delete waiter;
-        return;
-    }
-    signal_waiter = waiter;
 }
 
-// Sleeps until the given moment, a message for the window or the wake event.
+// Sleeps until the given moment or a message for the window.
 void wait_until(Nanos moment)
 {
-    start_waiting_objects();
+    start_timer();
     const Nanos now = win32::elapsed();
     if (moment <= now) {
         return;
     }
-    HANDLE handles[2];
+    HANDLE handles[1];
     DWORD count = 0;
-    if (machine.wake_event != nullptr) {
-        handles[count++] = machine.wake_event;
-    }
     DWORD timeout = static_cast<DWORD>(common::millis_until(now, moment));
     if (machine.timer != nullptr) {
         LARGE_INTEGER due{};
@@ -150,19 +117,6 @@ public:
     }
 
     void sleep_until(Nanos moment) override { wait_until(moment); }
-
-    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
-    {
-        start_waiting_objects();
-        if (signal_waiter == nullptr) {
-            wait_until(std::min(moment, win32::elapsed() + SIGNAL_LOOK_INTERVAL));
-            return;
-        }
-        // A change since the caller looked wakes the wait at once.
-        signal_waiter->watch(signal, seen);
-        wait_until(moment);
-        signal_waiter->stop_watching();
-    }
 };
 
 WindowHost window_host;

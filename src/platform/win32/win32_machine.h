@@ -46,10 +46,10 @@ struct Machine {
     std::int64_t counter_frequency = 0;
     bool clock_started = false;
 
-    // Waiting: the signal's waiter sets wake_event; the timer wakes a wait
-    // at its moment to well under a millisecond where the system offers it.
-    HANDLE wake_event = nullptr;
+    // Waiting: the timer wakes a wait at its moment to well under a
+    // millisecond where the system offers it (made at the first wait).
     HANDLE timer = nullptr;
+    bool timer_made = false;
 
     char title[TITLE_BYTES] = {};
 };
