@@ -7,7 +7,6 @@
 
 #include "game/board.h"
 
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -161,23 +160,6 @@ inline Mask moves_by_direction(Mask own, Mask opposing, Mask (&by_direction)[DIR
            by_direction[5] | by_direction[6] | by_direction[7];
 }
 
-// The empty squares from which a walk in direction D over none or more discs
-// of `through` comes to a square of `changed`: the squares whose run in
-// direction D ends on a changed square.
-template <int D>
-inline Mask reaching_in_direction(Mask changed, Mask through, Mask empty)
-{
-    constexpr int B = (D + DIRECTIONS / 2) % DIRECTIONS;
-    return (shift<B>(runs_closed_by<D>(changed, through), 1) | (shift<B>(changed, 1) & LANDING[B])) & empty;
-}
-
-inline void reaching_by_direction(Mask changed, Mask through, Mask empty, Mask (&by_direction)[DIRECTIONS])
-{
-    fill_by_direction(
-        by_direction, [&](auto d) { return reaching_in_direction<decltype(d)::value>(changed, through, empty); },
-        std::make_integer_sequence<int, DIRECTIONS>{});
-}
-
 // Weights along the rays: `beyond` is the weight of a square's ray, `from`
 // the same with the square itself. `from` is padded with zeros to 128
 // squares, so that a run end read off the board (square 128, or -1 taken as
@@ -212,28 +194,6 @@ template <int D>
 inline int run_weight(int target, int end)
 {
     return RAY_WEIGHTS.beyond[D][target] - RAY_WEIGHTS.from[D][end];
-}
-
-// What the run of the move on target in direction D adds to the move's gain
-// in score: twice the run's weight (its discs change sign) when an own disc
-// closes it, else nothing. Without branches: the end is off the board when
-// opposing discs reach the edge.
-template <int D>
-inline int closed_run_gain(int target, Mask own, Mask opposing)
-{
-    const Mask stops = RAYS.ray[D][target] & ~opposing;
-    const auto low = static_cast<std::uint64_t>(stops);
-    const auto high = static_cast<std::uint64_t>(stops >> 64);
-    int end;
-    if constexpr (STEP[D] > 0) {
-        end = std::countr_zero(low) + (low == 0 ? std::countr_zero(high) : 0); // 128: none
-    } else {
-        end = 127 - std::countl_zero(high) - (high == 0 ? std::countl_zero(low) : 0); // -1: none
-    }
-    const bool on_board = static_cast<unsigned>(end) < static_cast<unsigned>(BOARD_CELLS);
-    const int square = on_board ? end : target;
-    const bool closed = on_board && ((own >> square) & 1) != 0;
-    return closed ? 2 * run_weight<D>(target, square) : 0;
 }
 
 // The opposing discs that a move on target turns in direction D.

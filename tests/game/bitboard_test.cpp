@@ -1,7 +1,6 @@
 // The search's disc masks against the board's flip rule: for every empty
 // square of many positions, both sides, the moves found per direction, the
-// turned discs and their weights must agree with scan_move, and the squares
-// whose runs end on given discs with a walk over the board.
+// turned discs and their weights must agree with scan_move.
 #include "game_fixture.h"
 
 #include "game/bitboard.h"
@@ -47,31 +46,6 @@ void expect_runs(std::integer_sequence<int, D...>, int target, Mask opposing, co
     (expect_run<D>(target, opposing, expected), ...);
 }
 
-// reaching_by_direction against a walk that tracks column and row: from an
-// empty square, over none or more discs of `through`, onto one of `changed`.
-void expect_reaching(Mask changed, Mask through)
-{
-    const Mask empty = BOARD_MASK & ~(changed | through);
-    Mask reaching[DIRECTIONS];
-    reaching_by_direction(changed, through, empty, reaching);
-    for (int i = 0; i < BOARD_CELLS; ++i) {
-        for (int d = 0; d < DIRECTIONS; ++d) {
-            bool reaches = false;
-            if ((empty & square_bit(i)) != 0) {
-                int column = i % BOARD_SIDE + DirectionSteps[d].column_change;
-                int row = i / BOARD_SIDE + DirectionSteps[d].row_change;
-                const auto on_board = [&] { return column >= 0 && column < BOARD_SIDE && row >= 0 && row < BOARD_SIDE; };
-                while (on_board() && (through & square_bit(row * BOARD_SIDE + column)) != 0) {
-                    column += DirectionSteps[d].column_change;
-                    row += DirectionSteps[d].row_change;
-                }
-                reaches = on_board() && (changed & square_bit(row * BOARD_SIDE + column)) != 0;
-            }
-            EXPECT_EQ((reaching[d] & square_bit(i)) != 0, reaches) << "square " << i << " direction " << d;
-        }
-    }
-}
-
 class BitboardFlipTest : public game_test::GameTest {};
 
 TEST_F(BitboardFlipTest, MovesAndTurnedDiscsMatchTheFlipRule)
@@ -97,7 +71,6 @@ TEST_F(BitboardFlipTest, MovesAndTurnedDiscsMatchTheFlipRule)
         for (Side side : {Side::Human, Side::Computer}) {
             const Mask own = side == Side::Human ? human : computer;
             const Mask opposing = side == Side::Human ? computer : human;
-            expect_reaching(own, opposing);
             Mask by_direction[DIRECTIONS];
             const Mask moves = moves_by_direction(own, opposing, by_direction);
             for (int i = 0; i < BOARD_CELLS; ++i) {
@@ -109,6 +82,23 @@ TEST_F(BitboardFlipTest, MovesAndTurnedDiscsMatchTheFlipRule)
                 const FlipCounts expected = scan_move(cells, i % BOARD_SIDE, i / BOARD_SIDE, side);
                 EXPECT_EQ((moves & square_bit(i)) != 0, expected != FlipCounts{});
                 EXPECT_EQ(flip_counts_of_move(i, own, opposing), expected);
+                if ((moves & square_bit(i)) != 0) {
+                    // The turned discs as a mask, and what the move adds to
+                    // the mover's score: its square and twice the turned.
+                    int gain = 0;
+                    const Mask flips = move_flips(i, by_direction, opposing, gain);
+                    int weight = SquareWeights[i];
+                    Mask turned = 0;
+                    for (int d = 0; d < DIRECTIONS; ++d) {
+                        for (int n = 1; n <= expected[d]; ++n) {
+                            const int square = i + n * DirectionSteps[d].index_step;
+                            turned |= square_bit(square);
+                            weight += 2 * SquareWeights[square];
+                        }
+                    }
+                    EXPECT_TRUE(flips == turned);
+                    EXPECT_EQ(gain, weight);
+                }
                 for (int d = 0; d < DIRECTIONS; ++d) {
                     EXPECT_EQ((by_direction[d] & square_bit(i)) != 0, expected[d] != 0) << "direction " << d;
                 }
