@@ -142,6 +142,29 @@ void window_failed(const char* what)
     sdl::request_close();
 }
 
+// The window flags that the renderer SDL tries first needs (the one the
+// user's SDL_RENDER_DRIVER names, else the first accelerated one): a window
+// without them, or with them for a renderer that does without, would be
+// replaced by a new one when the renderer is made, which the window system
+// could show twice.
+Uint32 renderer_window_flags()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const int drivers = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < drivers; ++i) {
+        SDL_RendererInfo info{};
+        if (SDL_GetRenderDriverInfo(i, &info) != 0) {
+            continue;
+        }
+        const bool chosen = asked != nullptr && *asked != '\0' ? SDL_strcasecmp(info.name, asked) == 0
+                                                                : (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+        if (chosen) {
+            return SDL_strncmp(info.name, "opengl", 6) == 0 ? SDL_WINDOW_OPENGL : 0;
+        }
+    }
+    return 0;
+}
+
 void open_window()
 {
     if (state.window) {
@@ -153,8 +176,10 @@ void open_window()
         return;
     }
     const char* title = sdl::window_title();
+    // Hidden until its renderer and its first black picture exist, so that it
+    // is shown once, as itself.
     state.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, WINDOW_WIDTH,
-                                    WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
+                                    WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | renderer_window_flags());
     if (!state.window) {
         window_failed("cannot open the window");
         return;
@@ -174,6 +199,7 @@ void open_window()
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
     SDL_RenderClear(state.renderer);
     SDL_RenderPresent(state.renderer);
+    SDL_ShowWindow(state.window);
     state.must_present = true;
 }
 
