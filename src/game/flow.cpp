@@ -116,7 +116,7 @@ bool take_back()
     hide_cursor();
     set_hidden_cursor_shape(CURSOR_ARROW);
     take_back_turn();
-    // The human moves next, which a pass before does not change.
+    // The human, who could move here, plays next.
     flow.last_turn_passed = false;
     draw_frame();
     show_cursor();

@@ -900,18 +900,20 @@ TEST_F(FlowTest, TakeBackGoesBackToTheHumansEarlierTurns)
         std::vector<Key> keys;   // pressed after the moves
         std::vector<int> back_to; // after each key, the wait it shows (index among the waits before the keys)
         bool over;               // the moves end the game
+        bool pass;               // a pass is shown before the keys
     } cases[] = {
-        {"a plain turn", StartingBoard, {35}, {Key::U}, {0}, false},
-        {"twice, then at the start", StartingBoard, {35, NONE}, {Key::Backspace, Key::Undo, Key::U}, {1, 0, 0}, false},
-        {"at the start of the game", StartingBoard, {}, {Key::U}, {0}, false},
+        {"a plain turn", StartingBoard, {35}, {Key::U}, {0}, false, false},
+        {"twice, then at the start", StartingBoard, {35, NONE}, {Key::Backspace, Key::Undo, Key::U}, {1, 0, 0}, false,
+         false},
+        {"at the start of the game", StartingBoard, {}, {Key::U}, {0}, false, false},
         // The computer has no answer to (0, 2) and passes; (5, 3) is still the human's.
         {"a turn with a pass", board_with({{0, 0, H}, {0, 1, C}, {5, 0, H}, {5, 1, C}, {5, 2, C}}), {2}, {Key::U},
-         {0}, false},
+         {0}, false, true},
         // The human's last square ends the game, a draw; then the game goes on.
-        {"after the end: the human's move", drawn_in_one_move(), {99}, {Key::U}, {0}, true},
+        {"after the end: the human's move", drawn_in_one_move(), {99}, {Key::U}, {0}, true, false},
         // The computer's answer to (5, 3) takes every human disc.
         {"after the end: the computer's answer", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), {53}, {Key::U},
-         {0}, true},
+         {0}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -924,11 +926,13 @@ TEST_F(FlowTest, TakeBackGoesBackToTheHumansEarlierTurns)
         std::vector<Wait> after; // after each key
         std::vector<Phase> phases_after_keys;
         int drift = 0;
-        const Ended ended = play([&](bool blocking) {
+        bool pass_before_keys = false;
+        const Ended ended = play([&](bool) {
             if (!placed && flow.phase == Phase::Intro) {
                 set_board(c.start); // with its counts, for the panel
                 placed = true;
             }
+            pass_before_keys = pass_before_keys || (keys_pressed == 0 && flow.phase == Phase::Pass);
             if (keys_pressed > 0 && (phases_after_keys.empty() || phases_after_keys.back() != flow.phase)) {
                 phases_after_keys.push_back(flow.phase);
             }
@@ -941,7 +945,9 @@ TEST_F(FlowTest, TakeBackGoesBackToTheHumansEarlierTurns)
                 return;
             }
             const Wait now{flow.phase, rules.board, picture_under_cursor(), platform::headless::window_title()};
-            if (keys_pressed == 0 && (waits.empty() || waits.back().board != now.board || waits.back().phase != now.phase)) {
+            const bool new_wait =
+                waits.empty() || waits.back().board != now.board || waits.back().phase != now.phase;
+            if (keys_pressed == 0 && new_wait) {
                 waits.push_back(now);
             }
             if (moves_made < c.moves.size()) {
@@ -963,6 +969,7 @@ TEST_F(FlowTest, TakeBackGoesBackToTheHumansEarlierTurns)
         ASSERT_EQ(ended, Ended::Stopped);
         ASSERT_EQ(after.size(), c.keys.size());
         ASSERT_EQ(waits.back().phase, c.over ? Phase::Over : Phase::Human);
+        EXPECT_EQ(pass_before_keys, c.pass);
         for (std::size_t k = 0; k < after.size(); ++k) {
             SCOPED_TRACE(testing::Message() << "key " << k);
             const Wait& expected = waits[static_cast<std::size_t>(c.back_to[k])];
@@ -1054,9 +1061,11 @@ TEST_F(FlowTest, HintShowsTheSearchsSquareAndEnterPlaysIt)
         {"the start at level 3", StartingBoard, 3},
         {"the start at level 1", StartingBoard, 1},
         {"a suite position at level 7",
-         board_from_cells("0000000000000000000001000120000010220000000121120000021122200000011000000000000000000000000000000000"), 7},
+         board_from_cells("0000000000000000000001000120000010220000000121120000021122200000011000000000000000000000000000000000"),
+         7},
         {"a suite position at level 5",
-         board_from_cells("0200000000002002102000022212000012121100000122000000122200000111212000000012000000001000000000100000"), 5},
+         board_from_cells("0200000000002002102000022212000012121100000122000000122200000111212000000012000000001000000000100000"),
+         5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -178,8 +178,9 @@ TEST_F(Keyboard, TakeBackAndHintAreRequestsWhileTheCursorShows)
             EXPECT_FALSE(key_to_mouse_event(c.key, events, x, y));
             EXPECT_EQ(x, 246);
             EXPECT_EQ(y, 77);
-            EXPECT_EQ(key_requests.pending, shown != 0 ? c.request : REQUEST_NONE);
-            EXPECT_EQ(take_key_request(), shown != 0 ? c.request : REQUEST_NONE);
+            const std::uint16_t expected = shown != 0 ? c.request : std::uint16_t{REQUEST_NONE};
+            EXPECT_EQ(key_requests.pending, expected);
+            EXPECT_EQ(take_key_request(), expected);
             EXPECT_EQ(key_requests.pending, REQUEST_NONE);
         }
     }
