@@ -557,6 +557,25 @@ TEST_F(SearchEquivalenceTest, HintIsTheExactSearchsMoveWithTieBitsZero)
     EXPECT_GT(hints, 200);
 }
 
+// Every move of the human's loses all its discs within three plies: the search
+// takes none with the bit at 0, and the hint is the first legal move, (1, 3).
+// With no legal move there is no hint.
+TEST_F(SearchEquivalenceTest, HintWhenEveryMoveIsLostOrThereIsNone)
+{
+    const Board lost = board_with({{1, 1, H}, {1, 2, C}, {2, 1, C}, {1, 4, C}, {4, 1, C}});
+    for (const SearchKind kind : {SearchKind::Decision, SearchKind::Exact}) {
+        EXPECT_EQ(human_search(lost, 3, "0", kind).row, -1);
+        rules.board = lost;
+        tie_bits = {"0", 0, 0};
+        const SearchResult hint = suggest_human_move(3, game_hooks(), kind);
+        ASSERT_TRUE(hint.has_move());
+        EXPECT_EQ(hint.row, 1);
+        EXPECT_EQ(hint.column, 3);
+        rules.board = board_with({{0, 0, C}, {0, 1, H}});
+        EXPECT_FALSE(suggest_human_move(2, game_hooks(), kind).has_move());
+    }
+}
+
 // ---- A search abandoned -----------------------------------------------------------------
 
 int polls_until_press = 0;
