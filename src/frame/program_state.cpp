@@ -8,12 +8,14 @@
 #include "game/board.h"
 #include "game/flow.h"
 #include "game/search.h"
+#include "game/take_back.h"
 #include "render/frame_composition.h"
 #include "render/geometry.h"
 #include "render/lighting.h"
 #include "render/projection.h"
 #include "render/shaded_filler.h"
 #include "render/textured_filler.h"
+#include "ui/keyboard.h"
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
@@ -30,6 +32,7 @@ void reset_program_state()
     reset_rules();
     reset_flow();
     reset_search();
+    reset_take_back();
     reset_geometry();
     reset_view();
     reset_lighting();
@@ -37,6 +40,7 @@ void reset_program_state()
     reset_textured_filler();
     reset_composition();
     reset_mouse();
+    reset_key_requests();
     reset_picking();
     reset_panel();
     reset_window_title();

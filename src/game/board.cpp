@@ -124,6 +124,12 @@ void set_up_starting_board()
     count_discs();
 }
 
+void set_board(const Board& board)
+{
+    rules.board = board;
+    count_discs();
+}
+
 void record_human_move(std::int16_t column, std::int16_t row)
 {
     rules.move_column = column;

@@ -50,6 +50,8 @@ std::int16_t test_human_move(int column, int row); // 0 legal, -1 not
 void put_disc(int index, std::uint8_t code);
 // The starting position, with its counts.
 void set_up_starting_board();
+// A position taken back, with its counts.
+void set_board(const Board& board);
 // The move about to be played, in move_column and move_row: the human's
 // picked square, whose turned-disc counts the legality test left, or the
 // computer's move with its counts as its search found them. A computer

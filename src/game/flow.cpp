@@ -7,9 +7,11 @@
 #include "game/board.h"
 #include "game/move_animation.h"
 #include "game/search.h"
+#include "game/take_back.h"
 #include "platform/platform.h"
 #include "render/frame_composition.h"
 #include "render/projection.h"
+#include "ui/keyboard.h"
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
@@ -90,16 +92,65 @@ SearchHooks game_search_hooks()
     return hooks;
 }
 
-// The human's wait: polls until a panel button is pending or a click has
-// been registered. Only here and in the end-of-game wait does the program
-// stand waiting for the player.
+// The human's wait: polls until a panel button is pending, a click has
+// been registered or a key asks for take back or hint. Only here and in the
+// end-of-game wait does the program stand waiting for the player.
 void wait_for_click_or_button()
 {
     flow.awaiting_input = true;
-    while (mouse.PendingButton == BUTTON_NONE && mouse.click_flag == 0) {
+    while (mouse.PendingButton == BUTTON_NONE && mouse.click_flag == 0 && key_requests.pending == REQUEST_NONE) {
         platform::idle();
     }
     flow.awaiting_input = false;
+}
+
+// Takes back the human's last turn: the board as the human's last move
+// found it, with the counts and the panel, drawn as it stands, the cursor
+// an arrow again (after the end's face). False, showing nothing, at the start
+// of a game.
+bool take_back()
+{
+    if (take_back_history.count == 0) {
+        return false;
+    }
+    hide_cursor();
+    set_hidden_cursor_shape(CURSOR_ARROW);
+    take_back_turn();
+    // The human, who could move here, plays next.
+    flow.last_turn_passed = false;
+    draw_frame();
+    show_cursor();
+    return true;
+}
+
+std::uint16_t no_tie_bit()
+{
+    return 0;
+}
+
+// The hint: the cursor goes to the centre of the square the computer's
+// search would choose for the human at the current level, equal values to
+// the first in square order. A click made during that search keeps the
+// cursor where it was clicked.
+void show_hint()
+{
+    SearchHooks hooks = game_search_hooks();
+    hooks.show_progress = nullptr;
+    hooks.tie_bit = no_tie_bit;
+    const SearchResult hint = suggest_human_move(search.SearchLevel, hooks);
+    if (hint.has_move() && mouse.click_flag == 0) {
+        move_cursor_to_target(hint.row * BOARD_SIDE + hint.column);
+    }
+}
+
+// A take back or hint asked for in the human's wait; false when none was.
+bool answer_key_request()
+{
+    switch (take_key_request()) {
+    case REQUEST_TAKE_BACK: take_back(); return true;
+    case REQUEST_HINT: show_hint(); return true;
+    default: return false;
+    }
 }
 
 // The rest of the computer's shortest turn. A panel button pressed after the
@@ -127,10 +178,9 @@ void run_game()
     show_cursor();
     for (;;) {
         if (human_turn() || computer_turn()) {
-            break;
+            end_of_game(); // returns when the last turn is taken back
         }
     }
-    end_of_game();
 }
 
 void reset_game()
@@ -139,6 +189,7 @@ void reset_game()
     flow.awaiting_input = false;
     flow.last_turn_passed = false;
     flow.light_offset = 0;
+    reset_take_back();
     reset_cursor();
     reset_panel_buttons();
     reset_search_level();
@@ -191,11 +242,16 @@ bool human_turn()
     }
     show_title(TitleState::HumanToMove);
     drop_click(); // a click made before this turn is dropped
+    drop_key_request(); // and so is a take back or hint
     for (;;) {
         wait_for_click_or_button();
         // The button comes first, so a click on new game or quit never reaches the board.
         if (mouse.PendingButton != BUTTON_NONE) {
             dispatch_button();
+        }
+        // Then a key's request, made before any click still registered.
+        if (answer_key_request()) {
+            continue;
         }
         drop_click();
         handle_level_buttons();
@@ -206,6 +262,7 @@ bool human_turn()
         // Not a legal square: nothing is shown, and the wait goes on.
     }
     record_human_move(picking.picked_column, picking.picked_row);
+    remember_human_turn();
     hide_cursor();
     play_human_move();
     return finish_move();
@@ -246,13 +303,22 @@ void end_of_game()
     // A drawn game shows the smiling face, like a win.
     set_hidden_cursor_shape(rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN);
     show_cursor();
-    // Clicks on the board and the level buttons do nothing now.
-    flow.awaiting_input = true;
-    while (mouse.PendingButton == BUTTON_NONE) {
-        platform::idle();
+    // Clicks on the board and the level buttons do nothing now, nor does the
+    // hint; take back takes back the last turn, and the game goes on.
+    drop_key_request();
+    for (;;) {
+        flow.awaiting_input = true;
+        while (mouse.PendingButton == BUTTON_NONE && key_requests.pending == REQUEST_NONE) {
+            platform::idle();
+        }
+        flow.awaiting_input = false;
+        if (mouse.PendingButton != BUTTON_NONE) {
+            dispatch_button();
+        }
+        if (take_key_request() == REQUEST_TAKE_BACK && take_back()) {
+            return;
+        }
     }
-    flow.awaiting_input = false;
-    dispatch_button();
 }
 
 void dispatch_button()

@@ -21,7 +21,9 @@ void apply_zoom_option();
 bool human_turn();
 bool computer_turn();
 void show_pass();
-[[noreturn]] void end_of_game();
+// Waits for a panel button; returns only when a take back takes back the
+// last turn.
+void end_of_game();
 [[noreturn]] void dispatch_button();
 
 const char* phase_name(Phase phase);

@@ -104,4 +104,13 @@ SearchResult choose_computer_move(int level, const SearchHooks& hooks, SearchKin
     return result;
 }
 
+SearchResult suggest_human_move(int level, const SearchHooks& hooks, SearchKind kind)
+{
+    SearchResult result = search_from_board(Side::Human, level, hooks, kind);
+    if (!result.has_move()) {
+        first_legal_move(Side::Human, result);
+    }
+    return result;
+}
+
 } // namespace kalonde

@@ -101,6 +101,13 @@ std::uint16_t count_root_moves(const SearchHooks& hooks);
 // in square order (value and nodes stay the search's).
 SearchResult choose_computer_move(int level, const SearchHooks& hooks, SearchKind kind = SearchKind::Decision);
 
+// The hint: the move the search of the human's side from the current Board
+// at `level` takes, or when it takes none although the human can move (every
+// move lost within the look-ahead and no tie-break bit to take an equal
+// one), the human's first legal move in square order. No move only when the
+// human has none.
+SearchResult suggest_human_move(int level, const SearchHooks& hooks, SearchKind kind = SearchKind::Decision);
+
 // The search of `side` from the current Board at `level` as the root records
 // it: the move taken (none when no move was taken), the root's value and the
 // nodes. The computer's search counts its root moves in progress_done.

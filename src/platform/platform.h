@@ -71,16 +71,18 @@ void mouse_get_position(std::uint16_t& x, std::uint16_t& y, std::uint16_t& butto
 
 // The keys the program can be played with, as the window system reports
 // them: the arrows, Enter and Space, + and - (on either part of the
-// keyboard; = counts as +), N, F2 and Q, with or without Shift or Ctrl.
-// Keys held with Alt or the system key belong to the desktop and are not
-// reported; a held key repeats only for the arrows.
-enum class Key : std::uint8_t { Left, Right, Up, Down, Enter, Space, Plus, Minus, N, F2, Q };
+// keyboard; = counts as +), N, F2 and Q, and the port's take back (U,
+// Backspace, and Z held with Ctrl: `Undo`) and hint (H), with or without
+// Shift or Ctrl. Keys held with Alt or the system key belong to the desktop
+// and are not reported; a held key repeats only for the arrows.
+enum class Key : std::uint8_t { Left, Right, Up, Down, Enter, Space, Plus, Minus, N, F2, Q, U, Backspace, Undo, H };
 
 // Turns a key into a mouse event: the call-back's event bits and a position
 // in driver coordinates, x and y coming in as the driver's position now.
-// False when the key does nothing. Called at a polling point, in the order
-// the input came; the event then goes through the mouse driver as if the
-// mouse had made it.
+// False when the key makes no mouse event (it does nothing, or the program
+// only records it, as take back and hint). Called at a polling point, in the
+// order the input came; the event then goes through the mouse driver as if
+// the mouse had made it.
 using KeyHandler = bool (*)(Key key, std::uint16_t& events, std::uint16_t& x, std::uint16_t& y);
 void set_key_handler(KeyHandler handler);
 

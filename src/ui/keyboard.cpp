@@ -5,11 +5,31 @@
 
 #include "game/board.h"
 #include "render/projection.h"
+#include "ui/mouse_cursor.h"
 #include "ui/panel_layout.h"
 
 #include <cstdint>
 
 namespace kalonde {
+
+KeyRequests key_requests;
+
+void reset_key_requests()
+{
+    key_requests = KeyRequests{};
+}
+
+void drop_key_request()
+{
+    key_requests.pending = REQUEST_NONE;
+}
+
+std::uint16_t take_key_request()
+{
+    const std::uint16_t request = key_requests.pending;
+    key_requests.pending = REQUEST_NONE;
+    return request;
+}
 
 namespace {
 
@@ -129,11 +149,26 @@ int button_after(int button, platform::Key arrow)
     }
 }
 
+// Take back and hint make no mouse event; they are asked for only while the
+// cursor is shown, as a press counts only then.
+bool request(std::uint16_t what)
+{
+    if (mouse.cursor_shown != 0) {
+        key_requests.pending = what;
+    }
+    return false;
+}
+
+std::uint16_t driver_x(int screen_x)
+{
+    return static_cast<std::uint16_t>(screen_x << DRIVER_X_SHIFT);
+}
+
 // A mouse event at a screen position, in driver coordinates.
 bool event_at(std::uint16_t bits, ScreenPoint p, std::uint16_t& events, std::uint16_t& x, std::uint16_t& y)
 {
     events = bits;
-    x = static_cast<std::uint16_t>(p.x << DRIVER_X_SHIFT);
+    x = driver_x(p.x);
     y = static_cast<std::uint16_t>(p.y);
     return true;
 }
@@ -191,8 +226,21 @@ bool key_to_mouse_event(platform::Key key, std::uint16_t& events, std::uint16_t&
     case Key::Q: return event_at(PRESS, QUIT_CENTRE, events, x, y);
     case Key::Plus: return event_at(PRESS, LEVEL_UP_CENTRE, events, x, y);
     case Key::Minus: return event_at(PRESS, LEVEL_DOWN_CENTRE, events, x, y);
+    case Key::U:
+    case Key::Backspace:
+    case Key::Undo: return request(REQUEST_TAKE_BACK);
+    case Key::H: return request(REQUEST_HINT);
     }
     return false;
+}
+
+void move_cursor_to_target(int target)
+{
+    const ScreenPoint p = target_point(target);
+    platform::mouse_set_position(driver_x(p.x), static_cast<std::uint16_t>(p.y));
+    std::uint16_t x = 0, y = 0, buttons = 0;
+    platform::mouse_get_position(x, y, buttons);
+    mouse_event(platform::MOUSE_MOVED, x, y);
 }
 
 } // namespace kalonde

@@ -10,6 +10,7 @@
 #include "render/projection.h"
 #include "ui/keyboard.h"
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -815,6 +816,328 @@ TEST_F(FlowTest, ComputerWithOnlyLostMovesPlaysItsFirstInsteadOfPassing)
     EXPECT_EQ(rules.board[12], C);
     EXPECT_EQ(rules.board[31], Empty);
     EXPECT_EQ(rules.computer_count, 3);
+}
+
+} // namespace
+
+// ---- Take back and hint ------------------------------------------------------------
+
+namespace {
+
+using platform::Key;
+using platform::headless::push_key;
+
+// The picture without the cursor: the screen with the block under the
+// cursor put back.
+std::vector<std::uint8_t> picture_under_cursor()
+{
+    const std::uint8_t* screen = platform::screen_memory();
+    std::vector<std::uint8_t> picture(screen, screen + platform::SCREEN_BYTES);
+    if (mouse.cursor_shown != 0 && mouse.saved_valid != 0) {
+        for (int r = 0; r < CURSOR_HEIGHT; ++r) {
+            for (int c = 0; c < CURSOR_WIDTH; ++c) {
+                const int x = mouse.saved_x + c;
+                const int y = mouse.saved_y + r;
+                if (x < platform::SCREEN_WIDTH && y < platform::SCREEN_HEIGHT) {
+                    picture[static_cast<std::size_t>(y * platform::SCREEN_WIDTH + x)] = mouse.saved_pixels[r][c];
+                }
+            }
+        }
+    }
+    return picture;
+}
+
+// What the player saw at one of the waits: the human's, or the end's.
+struct Wait {
+    Phase phase;
+    Board board;
+    std::vector<std::uint8_t> picture;
+    std::string title;
+};
+
+Board board_from_cells(const char* cells)
+{
+    Board board{};
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        board[i] = static_cast<std::uint8_t>(cells[i] - '0');
+    }
+    return board;
+}
+
+// The human's first legal move in square order.
+int first_human_move()
+{
+    ScoreBoard position{};
+    build_score_board(position);
+    for (int i = 0; i < BOARD_CELLS; ++i) {
+        if (position[i] == 0 && scan_move(position, i % BOARD_SIDE, i / BOARD_SIDE, Side::Human) != FlipCounts{}) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The tick handler moves TieBreakCounter on by one a tick; nothing else may
+// touch it.
+int tie_break_drift()
+{
+    return static_cast<std::uint16_t>(timer.TieBreakCounter - platform::headless::ticks_delivered());
+}
+
+// Take back, table-driven: the human plays the given squares (one at each
+// of the human's waits, after lowering the level to 2), then presses the
+// take-back keys one at a time, one at each wait that follows; the board,
+// the counts, the picture and the title must be those of the wait it went
+// back to, the level and the tie-break counter untouched, and no pass shown
+// again.
+TEST_F(FlowTest, TakeBackGoesBackToTheHumansEarlierTurns)
+{
+    constexpr int NONE = -1;
+    struct Case {
+        const char* name;
+        Board start;
+        std::vector<int> moves;  // squares, row * 10 + column
+        std::vector<Key> keys;   // pressed after the moves
+        std::vector<int> back_to; // after each key, the wait it shows (index among the waits before the keys)
+        bool over;               // the moves end the game
+        bool pass;               // a pass is shown before the keys
+    } cases[] = {
+        {"a plain turn", StartingBoard, {35}, {Key::U}, {0}, false, false},
+        {"twice, then at the start", StartingBoard, {35, NONE}, {Key::Backspace, Key::Undo, Key::U}, {1, 0, 0}, false,
+         false},
+        {"at the start of the game", StartingBoard, {}, {Key::U}, {0}, false, false},
+        // The computer has no answer to (0, 2) and passes; (5, 3) is still the human's.
+        {"a turn with a pass", board_with({{0, 0, H}, {0, 1, C}, {5, 0, H}, {5, 1, C}, {5, 2, C}}), {2}, {Key::U},
+         {0}, false, true},
+        // The human's last square ends the game, a draw; then the game goes on.
+        {"after the end: the human's move", drawn_in_one_move(), {99}, {Key::U}, {0}, true, false},
+        // The computer's answer to (5, 3) takes every human disc.
+        {"after the end: the computer's answer", board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}), {53}, {Key::U},
+         {0}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool placed = false;
+        bool level_set = false;
+        std::size_t moves_made = 0;
+        std::size_t keys_pressed = 0;
+        std::vector<Wait> waits; // before the keys
+        std::vector<Wait> after; // after each key
+        std::vector<Phase> phases_after_keys;
+        int drift = 0;
+        bool pass_before_keys = false;
+        const Ended ended = play([&](bool) {
+            if (!placed && flow.phase == Phase::Intro) {
+                set_board(c.start); // with its counts, for the panel
+                placed = true;
+            }
+            pass_before_keys = pass_before_keys || (keys_pressed == 0 && flow.phase == Phase::Pass);
+            if (keys_pressed > 0 && (phases_after_keys.empty() || phases_after_keys.back() != flow.phase)) {
+                phases_after_keys.push_back(flow.phase);
+            }
+            if (!waiting_for(Phase::Human) && !waiting_for(Phase::Over)) {
+                return;
+            }
+            if (!level_set) {
+                press_at(233, 23); // level 2
+                level_set = true;
+                return;
+            }
+            const Wait now{flow.phase, rules.board, picture_under_cursor(), platform::headless::window_title()};
+            const bool new_wait =
+                waits.empty() || waits.back().board != now.board || waits.back().phase != now.phase;
+            if (keys_pressed == 0 && new_wait) {
+                waits.push_back(now);
+            }
+            if (moves_made < c.moves.size()) {
+                const int move = c.moves[moves_made] == NONE ? first_human_move() : c.moves[moves_made];
+                ++moves_made;
+                press_square(move / BOARD_SIDE, move % BOARD_SIDE);
+                return;
+            }
+            if (keys_pressed > 0) {
+                after.push_back(now);
+                EXPECT_EQ(tie_break_drift(), drift) << "after key " << keys_pressed;
+            }
+            if (keys_pressed == c.keys.size()) {
+                throw Stop{};
+            }
+            drift = tie_break_drift();
+            push_key(c.keys[keys_pressed++]);
+        });
+        ASSERT_EQ(ended, Ended::Stopped);
+        ASSERT_EQ(after.size(), c.keys.size());
+        ASSERT_EQ(waits.back().phase, c.over ? Phase::Over : Phase::Human);
+        EXPECT_EQ(pass_before_keys, c.pass);
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "key " << k);
+            const Wait& expected = waits[static_cast<std::size_t>(c.back_to[k])];
+            EXPECT_EQ(after[k].phase, Phase::Human);
+            EXPECT_EQ(after[k].board, expected.board);
+            EXPECT_EQ(after[k].title, titled("your move"));
+            EXPECT_TRUE(after[k].picture == expected.picture) << "the picture differs";
+        }
+        EXPECT_EQ(search.SearchLevel, 2);
+        EXPECT_EQ(mouse.CursorShape, CURSOR_ARROW);
+        EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
+        EXPECT_EQ(rules.human_count, std::count(rules.board.begin(), rules.board.end(), H));
+        EXPECT_EQ(rules.computer_count, std::count(rules.board.begin(), rules.board.end(), C));
+        // Straight back to the human's wait: no pass, no search, no move shown.
+        for (Phase phase : phases_after_keys) {
+            EXPECT_TRUE(phase == Phase::Human || phase == Phase::Over) << phase_name(phase);
+        }
+    }
+}
+
+// Take back and hint pressed where they must do nothing: during the fly-in
+// and the flips (the cursor hidden), and in the computer's search and the
+// rest of its turn (asked for, then dropped as the human's wait begins, as a
+// click is). At the next wait the board holds the computer's answer and the
+// cursor stays where the human clicked.
+TEST_F(FlowTest, TakeBackAndHintDoNothingOutsideTheWaits)
+{
+    enum class When { FlyIn, HumanFlips, Search, ThinkingWait, ComputerFlips };
+    const struct {
+        const char* name;
+        When when;
+    } moments[] = {
+        {"fly-in", When::FlyIn},       {"the human's flips", When::HumanFlips}, {"inside the search", When::Search},
+        {"the thinking wait", When::ThinkingWait}, {"the computer's flips", When::ComputerFlips},
+    };
+    for (const auto& moment : moments) {
+        for (const Key key : {Key::U, Key::H}) {
+            SCOPED_TRACE(testing::Message() << moment.name << ", key " << static_cast<int>(key));
+            SetUp();
+            platform::headless::set_poll_cost(1, 1000); // polling points inside the search
+            int step = 0;
+            bool pressed = false;
+            std::pair<int, int> clicked{};
+            const Ended ended = play([&](bool blocking) {
+                const bool now = [&] {
+                    switch (moment.when) {
+                    case When::FlyIn: return flow.phase == Phase::Intro && blocking;
+                    case When::HumanFlips: return step == 1 && flow.phase == Phase::Human && mouse.cursor_shown == 0;
+                    case When::Search: return flow.phase == Phase::Thinking && !blocking;
+                    case When::ThinkingWait: return flow.phase == Phase::Thinking && blocking;
+                    case When::ComputerFlips: return flow.phase == Phase::Computer && blocking;
+                    }
+                    return false;
+                }();
+                if (now && !pressed) {
+                    push_key(key);
+                    pressed = true;
+                }
+                if (step == 0 && waiting_for(Phase::Human)) {
+                    press_square(3, 5);
+                    clicked = square_centre(3, 5);
+                    ++step;
+                } else if (step == 1 && waiting_for(Phase::Human)) {
+                    throw Stop{};
+                }
+            });
+            ASSERT_EQ(ended, Ended::Stopped);
+            EXPECT_TRUE(pressed);
+            EXPECT_EQ(rules.human_count + rules.computer_count, 6); // a move each
+            EXPECT_EQ(rules.board[35], H);
+            EXPECT_EQ(mouse.mouse_x, clicked.first);
+            EXPECT_EQ(mouse.mouse_y, clicked.second);
+            EXPECT_EQ(key_requests.pending, REQUEST_NONE);
+        }
+    }
+}
+
+// The hint: H in the human's wait moves the cursor to the centre of the
+// square the node-exact search from the human's side chooses at the current
+// level with the tie-break bit 0, as the arrows would; Enter then plays it.
+// At the end of a game H does nothing.
+TEST_F(FlowTest, HintShowsTheSearchsSquareAndEnterPlaysIt)
+{
+    const struct {
+        const char* name;
+        Board board;
+        int level;
+    } cases[] = {
+        {"the start at level 3", StartingBoard, 3},
+        {"the start at level 1", StartingBoard, 1},
+        {"a suite position at level 7",
+         board_from_cells("0000000000000000000001000120000010220000000121120000021122200000011000000000000000000000000000000000"),
+         7},
+        {"a suite position at level 5",
+         board_from_cells("0200000000002002102000022212000012121100000122000000122200000111212000000012000000001000000000100000"),
+         5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        rules.board = c.board;
+        SearchHooks bit_zero;
+        bit_zero.tie_bit = [] { return std::uint16_t{0}; };
+        const SearchResult exact = search_from_board(Side::Human, c.level, bit_zero, SearchKind::Exact);
+        ASSERT_TRUE(exact.has_move());
+        const int expected = exact.row * BOARD_SIDE + exact.column;
+        bool placed = false;
+        int step = 0;
+        TitleLog titles;
+        const Ended ended = play([&](bool) {
+            if (!placed && flow.phase == Phase::Intro) {
+                set_board(c.board);
+                placed = true;
+            }
+            if (step == 2) {
+                titles.watch();
+            }
+            if (step == 0 && waiting_for(Phase::Human)) {
+                if (search.SearchLevel != c.level) {
+                    push_key(search.SearchLevel < c.level ? Key::Plus : Key::Minus);
+                    return;
+                }
+                push_key(Key::H);
+                ++step;
+            } else if (step == 1 && waiting_for(Phase::Human)) {
+                EXPECT_EQ(mouse.mouse_x, target_point(expected).x);
+                EXPECT_EQ(mouse.mouse_y, target_point(expected).y);
+                EXPECT_EQ(platform::headless::mouse_driver_x(), 2 * target_point(expected).x);
+                EXPECT_TRUE(cursor_shows(CURSOR_ARROW));
+                EXPECT_EQ(rules.board, c.board);
+                push_key(Key::Enter);
+                ++step;
+            } else if (step == 2 && flow.phase == Phase::Thinking) {
+                throw Stop{};
+            }
+        });
+        ASSERT_EQ(ended, Ended::Stopped);
+        EXPECT_EQ(step, 2);
+        EXPECT_EQ(rules.board[expected], H);
+        EXPECT_EQ(search.SearchLevel, c.level);
+    }
+
+    // At the end of a game.
+    SetUp();
+    bool placed = false;
+    int step = 0;
+    std::pair<int, int> at{};
+    const Ended ended = play([&](bool) {
+        if (!placed && flow.phase == Phase::Intro) {
+            set_board(drawn_in_one_move());
+            placed = true;
+        }
+        if (step == 0 && waiting_for(Phase::Human)) {
+            press_square(9, 9);
+            ++step;
+        } else if (step == 1 && waiting_for(Phase::Over)) {
+            at = {mouse.mouse_x, mouse.mouse_y};
+            push_key(Key::H);
+            ++step;
+        } else if (step == 2 && waiting_for(Phase::Over)) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(step, 2);
+    EXPECT_EQ(mouse.mouse_x, at.first);
+    EXPECT_EQ(mouse.mouse_y, at.second);
+    EXPECT_TRUE(cursor_shows(CURSOR_SMILE));
 }
 
 } // namespace

@@ -514,6 +514,68 @@ TEST_F(SearchEquivalenceTest, HumanSideAgrees)
     }
 }
 
+// The suite's positions (bench/data/search_positions.txt), whatever side
+// they were taken for.
+std::vector<Board> suite_positions()
+{
+    std::ifstream file(std::string(KALONDE_SOURCE_DIR) + "/bench/data/search_positions.txt");
+    std::vector<Board> positions;
+    std::string cells;
+    std::string rest;
+    while (file >> cells && std::getline(file, rest)) {
+        positions.push_back(board_from(cells));
+    }
+    return positions;
+}
+
+// The hint on the suite's positions with the human to move: the game's
+// search with no tie-break bit takes the node-exact search's move (equal
+// values to the first in square order), or, when that takes none though the
+// human can move, the human's first legal move. Every position up to level
+// 5, every fourth at 6 and 7 (the node-exact search is slow there).
+TEST_F(SearchEquivalenceTest, HintIsTheExactSearchsMoveWithTieBitsZero)
+{
+    const std::vector<Board> positions = suite_positions();
+    ASSERT_EQ(positions.size(), 64u);
+    int hints = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Board& board = positions[i];
+        rules.board = board;
+        const auto legal = legal_moves(Side::Human);
+        for (int level = 1; level <= (i % 4 == 0 ? MAX_SEARCH_LEVEL : 5); ++level) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " " << cells_of(board));
+            const Outcome exact = human_search(board, level, "0", SearchKind::Exact);
+            const int expected = exact.row != -1 ? exact.row * BOARD_SIDE + exact.column
+                                                 : (legal.empty() ? -1 : legal.front().first);
+            rules.board = board;
+            tie_bits = {"0", 0, 0};
+            const SearchResult hint = suggest_human_move(level, game_hooks());
+            EXPECT_EQ(hint.has_move() ? hint.row * BOARD_SIDE + hint.column : -1, expected);
+            hints += hint.has_move() ? 1 : 0;
+        }
+    }
+    EXPECT_GT(hints, 200);
+}
+
+// Every move of the human's loses all its discs within three plies: the search
+// takes none with the bit at 0, and the hint is the first legal move, (1, 3).
+// With no legal move there is no hint.
+TEST_F(SearchEquivalenceTest, HintWhenEveryMoveIsLostOrThereIsNone)
+{
+    const Board lost = board_with({{1, 1, H}, {1, 2, C}, {2, 1, C}, {1, 4, C}, {4, 1, C}});
+    for (const SearchKind kind : {SearchKind::Decision, SearchKind::Exact}) {
+        EXPECT_EQ(human_search(lost, 3, "0", kind).row, -1);
+        rules.board = lost;
+        tie_bits = {"0", 0, 0};
+        const SearchResult hint = suggest_human_move(3, game_hooks(), kind);
+        ASSERT_TRUE(hint.has_move());
+        EXPECT_EQ(hint.row, 1);
+        EXPECT_EQ(hint.column, 3);
+        rules.board = board_with({{0, 0, C}, {0, 1, H}});
+        EXPECT_FALSE(suggest_human_move(2, game_hooks(), kind).has_move());
+    }
+}
+
 // ---- A search abandoned -----------------------------------------------------------------
 
 int polls_until_press = 0;

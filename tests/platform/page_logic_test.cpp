@@ -69,8 +69,10 @@ TEST(PageKeys, MapThePageKeysOntoTheGamesAndOnlyThose)
         {"=", "Equal", true, Key::Plus},              {"+", "NumpadAdd", true, Key::Plus},
         {"-", "Minus", true, Key::Minus},             {"N", "KeyN", true, Key::N},
         {"F2", "F2", true, Key::F2},                  {"q", "KeyQ", true, Key::Q},
+        {"u", "KeyU", true, Key::U},                  {"Backspace", "Backspace", true, Key::Backspace},
+        {"H", "KeyH", true, Key::H},
         {"4", "Digit4", false, Key::Left},            {"x", "KeyX", false, Key::Left},
-        {"Escape", "Escape", false, Key::Left},
+        {"Escape", "Escape", false, Key::Left},       {"z", "KeyZ", false, Key::Left},
     };
     for (const auto& c : cases) {
         Key key = Key::Left;
@@ -78,6 +80,12 @@ TEST(PageKeys, MapThePageKeysOntoTheGamesAndOnlyThose)
         if (c.known) {
             EXPECT_EQ(key, c.expected) << c.key << " " << c.code;
         }
+    }
+    // Z is the take back's only with Ctrl held, as the desktop's undo.
+    for (const char* z : {"z", "Z"}) {
+        Key key = Key::Left;
+        ASSERT_TRUE(platform::web::page_key(z, "KeyZ", key, true)) << z;
+        EXPECT_EQ(key, Key::Undo);
     }
     EXPECT_TRUE(platform::web::repeats(Key::Up));
     EXPECT_FALSE(platform::web::repeats(Key::Enter));

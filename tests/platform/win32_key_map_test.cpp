@@ -21,6 +21,7 @@ TEST(Win32Keys, GameKeysFromVirtualKeys)
         {VKEY_DOWN, 0, Key::Down},        {VKEY_NUMPAD2, 0, Key::Down},   {VKEY_RETURN, 0, Key::Enter},
         {VKEY_SPACE, 0, Key::Space},      {VKEY_ADD, 0, Key::Plus},       {VKEY_SUBTRACT, 0, Key::Minus},
         {VKEY_N, 0, Key::N},              {VKEY_F2, 0, Key::F2},          {VKEY_Q, 0, Key::Q},
+        {VKEY_U, 0, Key::U},              {VKEY_BACK, 0, Key::Backspace}, {VKEY_H, 0, Key::H},
         {0xBB, U'=', Key::Plus},  // VK_OEM_PLUS on a US keyboard: = without Shift
         {0xBB, U'+', Key::Plus},  // the same key on a German one
         {0xBD, U'-', Key::Minus}, // VK_OEM_MINUS
@@ -53,12 +54,25 @@ TEST(Win32Keys, OtherKeysDoNothing)
     }
 }
 
+// Z is the take back's only with Ctrl held, as the desktop's undo; the
+// other keys are the same with it.
+TEST(Win32Keys, CtrlZTakesBack)
+{
+    Key key{};
+    EXPECT_FALSE(game_key(VKEY_Z, 0, key));
+    ASSERT_TRUE(game_key(VKEY_Z, 0, key, true));
+    EXPECT_EQ(key, Key::Undo);
+    ASSERT_TRUE(game_key(VKEY_U, 0, key, true));
+    EXPECT_EQ(key, Key::U);
+}
+
 TEST(Win32Keys, OnlyTheArrowsRepeat)
 {
     EXPECT_TRUE(is_arrow(Key::Left));
     EXPECT_TRUE(is_arrow(Key::Down));
     EXPECT_FALSE(is_arrow(Key::Enter));
     EXPECT_FALSE(is_arrow(Key::Plus));
+    EXPECT_FALSE(is_arrow(Key::Backspace));
 }
 
 } // namespace

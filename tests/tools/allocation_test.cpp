@@ -102,12 +102,13 @@ namespace {
 using kalonde::Phase;
 
 // A whole game at a level; the level buttons are clicked first (down lowers
-// the level by one, up raises it by one).
+// the level by one, up raises it by one). Now and then the human asks for a
+// hint, and twice takes back a turn.
 void expect_no_allocations(int level_clicks_wanted, bool level_up)
 {
     allocations = 0;
     bool started = false, over = false;
-    int illegal_clicks = 0, level_clicks = 0, moves = 0;
+    int illegal_clicks = 0, level_clicks = 0, moves = 0, keyed_at = -1, taken_back = 0, discs = 0;
     FunctionSource source([&](std::string& line) {
         counting = false;
         const Phase phase = kalonde::flow.phase;
@@ -119,12 +120,18 @@ void expect_no_allocations(int level_clicks_wanted, bool level_up)
         }
         if (phase == Phase::Human && waiting) {
             const Cells board = kalonde::rules.board;
+            const int now = CELLS - count_cells(board, EMPTY);
+            taken_back += now < discs ? 1 : 0;
+            discs = now;
             if (level_clicks < level_clicks_wanted) {
                 ++level_clicks;
                 line = "click " + std::to_string(level_up ? LEVEL_UP_X : LEVEL_DOWN_X) + " " + std::to_string(LEVEL_Y);
             } else if (illegal_clicks == 0) {
                 ++illegal_clicks;
                 line = "square 0 0";
+            } else if (moves % 5 == 2 && keyed_at != moves) {
+                keyed_at = moves;
+                line = moves == 7 || moves == 17 ? "key u" : "key h";
             } else {
                 const std::vector<int> legal = reference_moves(board, HUMAN);
                 const int move = legal[static_cast<std::size_t>(moves++) % legal.size()];
@@ -147,6 +154,7 @@ void expect_no_allocations(int level_clicks_wanted, bool level_up)
 
     ASSERT_TRUE(over) << "the game did not reach its end face";
     EXPECT_GT(moves, 20);
+    EXPECT_EQ(taken_back, 2);
     EXPECT_EQ(allocations, 0) << "heap allocations while the game ran";
 }
 

@@ -70,6 +70,30 @@ TEST(ScriptRunner, SquareClicksTheCentreOfItsSquare)
     }
 }
 
+// Every key of the game has its name, and only those names are keys.
+TEST(ScriptRunner, KeysByName)
+{
+    using platform::Key;
+    const struct {
+        const char* name;
+        Key key;
+    } names[] = {
+        {"Left", Key::Left},   {"Right", Key::Right}, {"Up", Key::Up},           {"Down", Key::Down},
+        {"Return", Key::Enter}, {"space", Key::Space}, {"plus", Key::Plus},      {"minus", Key::Minus},
+        {"n", Key::N},         {"F2", Key::F2},       {"q", Key::Q},             {"u", Key::U},
+        {"BackSpace", Key::Backspace}, {"ctrl+z", Key::Undo}, {"h", Key::H},
+    };
+    for (const auto& n : names) {
+        Key key{};
+        ASSERT_TRUE(kalonde::script::key_by_name(n.name, key)) << n.name;
+        EXPECT_EQ(key, n.key) << n.name;
+    }
+    for (const char* other : {"", "left", "Enter", "z", "H", "ctrl+u", "Escape"}) {
+        Key key{};
+        EXPECT_FALSE(kalonde::script::key_by_name(other, key)) << other;
+    }
+}
+
 TEST(ScriptRunner, HeldTieBitStaysWhileTicksPass)
 {
     for (int bit : {0, 1}) {

@@ -121,6 +121,34 @@ TEST(ScriptTool, HeldTieBitDecidesBetweenEqualMoves)
     }
 }
 
+// The keys by name: the level keys, take back (u, BackSpace, ctrl+z), the
+// hint (h) played with Return, and quit (q).
+TEST(ScriptTool, KeysTakeBackAndHint)
+{
+    const ScriptResult run = run_tool({"--tie-bit", "0"}, "wait\n"
+                                                          "key minus\nwait\nkey plus\nwait\n"
+                                                          "square 3 5\nwait\nstate\n"
+                                                          "key u\nwait\nstate\n"
+                                                          "key BackSpace\nwait\nstate\n" // nothing left to take back
+                                                          "key h\nwait\nkey Return\nwait\nstate\n"
+                                                          "key ctrl+z\nwait\nstate\n"
+                                                          "key q\nwait\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<State> states = states_in(run.out);
+    ASSERT_EQ(states.size(), 5u) << run.out;
+    EXPECT_EQ(states[0].human + states[0].computer, 6);
+    for (int k : {1, 2, 4}) {
+        EXPECT_EQ(states[k].board, starting_cells()) << "state " << k;
+        EXPECT_EQ(states[k].human, 2) << "state " << k;
+        EXPECT_EQ(states[k].phase, "human") << "state " << k;
+    }
+    EXPECT_EQ(states[3].human + states[3].computer, 6) << "the hint's square was played, and answered";
+    for (const State& state : states) {
+        EXPECT_EQ(state.level, 3);
+    }
+    EXPECT_TRUE(run.out.ends_with("exit=28\n")) << run.out;
+}
+
 // The last state line of a stored script played with the tie bit held at 0.
 State last_state_of(const std::string& name)
 {
@@ -184,6 +212,10 @@ TEST(ScriptTool, RefusesBadCommandsWithStatusTwo)
         {"wait now", "unexpected text"},
         {"state please", "unexpected text"},
         {"shot", "missing"},
+        {"key", "key: the name is missing"},
+        {"key Escape", "key: not a key of the game: Escape"},
+        {"key U", "key: not a key of the game"},
+        {"key u now", "unexpected text"},
         {"shot ../escaped", "plain file name"},
         {"shot sub/name", "plain file name"},
         {long_line.c_str(), "too long"},

@@ -8,6 +8,7 @@
 #include "render/projection.h"
 #include "support/run_dir.h"
 #include "ui/keyboard.h"
+#include "ui/mouse_cursor.h"
 
 #include <unistd.h>
 
@@ -151,6 +152,43 @@ TEST_F(Keyboard, KeysBecomeMouseEventsWhereTheyAct)
         EXPECT_GE(at.y, b.top + 2) << int(b.key);
         EXPECT_LE(at.y, b.top + b.height - 3) << int(b.key);
     }
+}
+
+// Take back and hint make no mouse event: they are recorded as the flow's
+// request, the latest one, only while the cursor is shown.
+TEST_F(Keyboard, TakeBackAndHintAreRequestsWhileTheCursorShows)
+{
+    const struct {
+        Key key;
+        std::uint16_t request;
+    } cases[] = {
+        {Key::U, REQUEST_TAKE_BACK},
+        {Key::Backspace, REQUEST_TAKE_BACK},
+        {Key::Undo, REQUEST_TAKE_BACK},
+        {Key::H, REQUEST_HINT},
+    };
+    for (const auto& c : cases) {
+        for (const std::uint16_t shown : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key) << " shown " << shown);
+            mouse.cursor_shown = shown;
+            drop_key_request();
+            std::uint16_t events = 0;
+            std::uint16_t x = 246;
+            std::uint16_t y = 77;
+            EXPECT_FALSE(key_to_mouse_event(c.key, events, x, y));
+            EXPECT_EQ(x, 246);
+            EXPECT_EQ(y, 77);
+            const std::uint16_t expected = shown != 0 ? c.request : std::uint16_t{REQUEST_NONE};
+            EXPECT_EQ(key_requests.pending, expected);
+            EXPECT_EQ(take_key_request(), expected);
+            EXPECT_EQ(key_requests.pending, REQUEST_NONE);
+        }
+    }
+    mouse.cursor_shown = 1;
+    std::uint16_t events = 0, x = 0, y = 0;
+    key_to_mouse_event(Key::H, events, x, y);
+    key_to_mouse_event(Key::U, events, x, y);
+    EXPECT_EQ(take_key_request(), REQUEST_TAKE_BACK);
 }
 
 // A grid thrown off the screen (a vertex behind the camera during the

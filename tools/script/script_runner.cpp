@@ -203,6 +203,18 @@ void run_command(std::string_view line)
         int x = 0, y = 0;
         square_centre(row, column, x, y);
         push_mouse(platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED, x, y);
+    } else if (command == "key") {
+        const std::string_view name = next_word(rest);
+        if (name.empty()) {
+            fail(STATUS_SCRIPT_ERROR, "key: the name is missing");
+        }
+        platform::Key key{};
+        if (!key_by_name(name, key)) {
+            fail(STATUS_SCRIPT_ERROR, "key: not a key of the game", name);
+        }
+        expect_end(rest, command);
+        platform::headless::push_key(key);
+        runner.pending = Pending::Deliver;
     } else if (command == "shot") {
         const std::string_view name = next_word(rest);
         if (name.empty()) {
@@ -338,6 +350,29 @@ void FileOutputSink::error(std::string_view text)
 void square_centre(int row, int column, int& x, int& y)
 {
     kalonde::square_centre(row, column, x, y);
+}
+
+bool key_by_name(std::string_view name, platform::Key& key)
+{
+    using platform::Key;
+    struct Name {
+        std::string_view text;
+        Key key;
+    };
+    // X's names for the keys, as xdotool takes them.
+    static constexpr Name NAMES[] = {
+        {"Left", Key::Left}, {"Right", Key::Right}, {"Up", Key::Up},     {"Down", Key::Down},
+        {"Return", Key::Enter}, {"space", Key::Space}, {"plus", Key::Plus}, {"minus", Key::Minus},
+        {"n", Key::N},       {"F2", Key::F2},       {"q", Key::Q},       {"u", Key::U},
+        {"BackSpace", Key::Backspace}, {"ctrl+z", Key::Undo}, {"h", Key::H},
+    };
+    for (const Name& n : NAMES) {
+        if (n.text == name) {
+            key = n.key;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool plain_file_name(std::string_view name)

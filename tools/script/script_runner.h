@@ -10,9 +10,14 @@
 //   click X Y     the same, with the left button pressed there
 //   square R C    click the centre of board square (row R, column C) as the
 //                 last frame projected it
+//   key NAME      press a key of the game, by its name: Left, Right, Up,
+//                 Down, Return, space, plus, minus, n, F2, q, u, BackSpace,
+//                 ctrl+z, h
 //   shot NAME     write the visible screen as NAME.png, NAME.idx, NAME.pal
 //   state         print the board, the counts, the level, the cursor, the phase
 #pragma once
+
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +93,9 @@ Outcome run_script(const Options& options, CommandSource& source, OutputSink& si
 // The centre of board square (row, column) in screen pixels, from the last
 // frame's projection of the board grid, kept on the screen.
 void square_centre(int row, int column, int& x, int& y);
+
+// The game's key named NAME in a script; false for any other name.
+bool key_by_name(std::string_view name, platform::Key& key);
 
 // A plain file name: not empty, no '/' or '\\', no "..", no control bytes.
 bool plain_file_name(std::string_view name);

@@ -41,7 +41,8 @@ void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
 }
 
 // The window system's key as one the program plays with; false for others.
-bool game_key(SDL_Keycode code, Key& key)
+// Z counts only with Ctrl, as the desktop's undo.
+bool game_key(SDL_Keycode code, bool ctrl, Key& key)
 {
     switch (code) {
     case SDLK_LEFT: case SDLK_KP_4: key = Key::Left; return true;
@@ -55,6 +56,10 @@ bool game_key(SDL_Keycode code, Key& key)
     case SDLK_n: key = Key::N; return true;
     case SDLK_F2: key = Key::F2; return true;
     case SDLK_q: key = Key::Q; return true;
+    case SDLK_u: key = Key::U; return true;
+    case SDLK_BACKSPACE: key = Key::Backspace; return true;
+    case SDLK_z: key = Key::Undo; return ctrl;
+    case SDLK_h: key = Key::H; return true;
     default: return false;
     }
 }
@@ -69,7 +74,7 @@ void queue_key(const SDL_KeyboardEvent& e)
 {
     Key key{};
     if (!events.mouse_present || !sdl::window() || (e.keysym.mod & (KMOD_ALT | KMOD_GUI)) != 0 ||
-        !game_key(e.keysym.sym, key) || (e.repeat != 0 && !is_arrow(key))) {
+        !game_key(e.keysym.sym, (e.keysym.mod & KMOD_CTRL) != 0, key) || (e.repeat != 0 && !is_arrow(key))) {
         return;
     }
     events.delivery.input.push({common::InputKind::Key, 0, 0, events.delivery.mouse.buttons, key});

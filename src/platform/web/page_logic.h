@@ -59,8 +59,9 @@ inline common::Nanos millis_to_nanos(double ms)
 // The game's key for a page key event, from its `key` (the character or the
 // key's name) and its `code` (the key's place, for the keypad); false for
 // keys the game is not played with. The keypad's digits act as the arrows
-// whatever the state of Num Lock, as on the desktop.
-inline bool page_key(const char* key, const char* code, Key& out)
+// whatever the state of Num Lock, as on the desktop; `ctrl` tells whether
+// Ctrl is held.
+inline bool page_key(const char* key, const char* code, Key& out, bool ctrl = false)
 {
     struct Name {
         const char* text;
@@ -74,8 +75,14 @@ inline bool page_key(const char* key, const char* code, Key& out)
         {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up}, {"ArrowDown", Key::Down},
         {"Enter", Key::Enter},    {" ", Key::Space},          {"+", Key::Plus},     {"=", Key::Plus},
         {"-", Key::Minus},        {"n", Key::N},              {"N", Key::N},        {"F2", Key::F2},
-        {"q", Key::Q},            {"Q", Key::Q},
+        {"q", Key::Q},            {"Q", Key::Q},              {"u", Key::U},        {"U", Key::U},
+        {"Backspace", Key::Backspace}, {"h", Key::H},         {"H", Key::H},
     };
+    // Z counts only with Ctrl, as the desktop's undo.
+    if (ctrl && (std::strcmp(key, "z") == 0 || std::strcmp(key, "Z") == 0)) {
+        out = Key::Undo;
+        return true;
+    }
     for (const Name& name : CODES) {
         if (std::strcmp(code, name.text) == 0) {
             out = name.key;

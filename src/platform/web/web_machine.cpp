@@ -195,7 +195,7 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
         return EM_TRUE;
     }
     Key key{};
-    if (e->altKey || e->metaKey || !web::page_key(e->key, e->code, key)) {
+    if (e->altKey || e->metaKey || !web::page_key(e->key, e->code, key, e->ctrlKey)) {
         return EM_FALSE;
     }
     if (!e->repeat || web::repeats(key)) {

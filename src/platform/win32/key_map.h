@@ -9,6 +9,7 @@
 
 namespace platform::win32 {
 
+inline constexpr std::uint32_t VKEY_BACK = 0x08;
 inline constexpr std::uint32_t VKEY_RETURN = 0x0D;
 inline constexpr std::uint32_t VKEY_SPACE = 0x20;
 inline constexpr std::uint32_t VKEY_LEFT = 0x25;
@@ -17,6 +18,9 @@ inline constexpr std::uint32_t VKEY_RIGHT = 0x27;
 inline constexpr std::uint32_t VKEY_DOWN = 0x28;
 inline constexpr std::uint32_t VKEY_N = 'N';
 inline constexpr std::uint32_t VKEY_Q = 'Q';
+inline constexpr std::uint32_t VKEY_U = 'U';
+inline constexpr std::uint32_t VKEY_H = 'H';
+inline constexpr std::uint32_t VKEY_Z = 'Z';
 inline constexpr std::uint32_t VKEY_NUMPAD2 = 0x62;
 inline constexpr std::uint32_t VKEY_NUMPAD4 = 0x64;
 inline constexpr std::uint32_t VKEY_NUMPAD6 = 0x66;
@@ -36,8 +40,9 @@ inline constexpr bool is_layout_key(std::uint32_t vk)
 
 // The game's key for a virtual key; `unshifted` is the character the key
 // gives without Shift in the current layout (0 for none), which decides the
-// layout keys. False for the keys the game does not use.
-inline constexpr bool game_key(std::uint32_t vk, char32_t unshifted, Key& key)
+// layout keys; `ctrl` whether Ctrl is held (Z counts only with it, as the
+// desktop's undo). False for the keys the game does not use.
+inline constexpr bool game_key(std::uint32_t vk, char32_t unshifted, Key& key, bool ctrl = false)
 {
     switch (vk) {
     case VKEY_LEFT: case VKEY_NUMPAD4: key = Key::Left; return true;
@@ -51,6 +56,10 @@ inline constexpr bool game_key(std::uint32_t vk, char32_t unshifted, Key& key)
     case VKEY_N: key = Key::N; return true;
     case VKEY_F2: key = Key::F2; return true;
     case VKEY_Q: key = Key::Q; return true;
+    case VKEY_U: key = Key::U; return true;
+    case VKEY_BACK: key = Key::Backspace; return true;
+    case VKEY_Z: key = Key::Undo; return ctrl;
+    case VKEY_H: key = Key::H; return true;
     default: break;
     }
     if (!is_layout_key(vk)) {

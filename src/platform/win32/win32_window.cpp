@@ -194,7 +194,7 @@ void queue_key(WPARAM vk, LPARAM flags)
     const auto code = static_cast<std::uint32_t>(vk);
     const char32_t unshifted = is_layout_key(code) ? MapVirtualKeyW(code, MAPVK_VK_TO_CHAR) & 0xFFFF : 0;
     Key key{};
-    if (!game_key(code, unshifted, key) || ((flags & KEY_WAS_DOWN) != 0 && !is_arrow(key))) {
+    if (!game_key(code, unshifted, key, held(VK_CONTROL)) || ((flags & KEY_WAS_DOWN) != 0 && !is_arrow(key))) {
         return;
     }
     machine.delivery.input.push({common::InputKind::Key, 0, 0, machine.delivery.mouse.buttons, key});
