@@ -10,7 +10,8 @@ namespace platform::win32 {
 namespace {
 
 constexpr const wchar_t* TEXT_CLASS = L"KalondeText";
-constexpr const wchar_t* TEXT_TITLE = L"Kalonde";
+// The title tells how the window closes (besides its close button).
+constexpr const wchar_t* TEXT_TITLE = L"Kalonde \u2014 press a key or click to close";
 constexpr const wchar_t* TEXT_FONT = L"Consolas";
 constexpr std::size_t KEPT_BYTES = 8192;
 constexpr std::size_t WIDE_SIZE = KEPT_BYTES + 1;
