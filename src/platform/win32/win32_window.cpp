@@ -7,6 +7,7 @@
 #include "platform/win32/key_map.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_size.h"
 
 #include <windowsx.h>
 
@@ -18,10 +19,8 @@ namespace {
 
 constexpr const wchar_t* WINDOW_CLASS = L"KalondeWindow";
 constexpr const wchar_t* WINDOW_TITLE = L"Kalonde"; // until the program names it
-constexpr int WINDOW_WIDTH = 960;
-constexpr int WINDOW_HEIGHT = 720;
-constexpr int WINDOW_MIN_WIDTH = 320;
-constexpr int WINDOW_MIN_HEIGHT = 240;
+constexpr int WINDOW_MIN_WIDTH = WINDOW_UNIT_WIDTH;
+constexpr int WINDOW_MIN_HEIGHT = WINDOW_UNIT_HEIGHT;
 constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FULLSCREEN_STYLE = WS_POPUP;
 constexpr int DEFAULT_DPI = 96;
@@ -74,6 +73,24 @@ UINT window_dpi(HWND window)
     return dpi > 0 ? dpi : system_dpi();
 }
 
+// The scale of a monitor (Windows 8.1 on; the system's otherwise).
+UINT monitor_dpi(HMONITOR monitor)
+{
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto function = [] {
+        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        return shcore ? reinterpret_cast<DpiForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0;
+    UINT y = 0;
+    constexpr int EFFECTIVE_DPI = 0;
+    if (function && function(monitor, EFFECTIVE_DPI, &x, &y) == S_OK && y > 0) {
+        return y;
+    }
+    return system_dpi();
+}
+
 // The outer size of a window whose client area is w x h at a DPI.
 SIZE outer_size(int w, int h, DWORD style, UINT dpi)
 {
@@ -83,11 +100,6 @@ SIZE outer_size(int w, int h, DWORD style, UINT dpi)
         AdjustWindowRectEx(&r, style, FALSE, 0);
     }
     return {r.right - r.left, r.bottom - r.top};
-}
-
-int scaled(int size, UINT dpi)
-{
-    return MulDiv(size, static_cast<int>(dpi), DEFAULT_DPI);
 }
 
 // ---- Drawing -----------------------------------------------------------------------
@@ -320,6 +332,24 @@ void report_window_problem(const char* what)
     machine.delivery.close_requested = true;
 }
 
+// The first place: on the primary monitor, where the system opens a window
+// with no owner, in its work area and at its scale.
+WindowPlace first_place()
+{
+    const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    RECT work{};
+    if (GetMonitorInfoW(monitor, &info)) {
+        work = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    const SIZE outer = outer_size(WINDOW_UNIT_WIDTH, WINDOW_UNIT_HEIGHT, WINDOWED_STYLE, monitor_dpi(monitor));
+    return first_window_place(work.left, work.top, work.right - work.left, work.bottom - work.top,
+                              outer.cx - WINDOW_UNIT_WIDTH, outer.cy - WINDOW_UNIT_HEIGHT);
+}
+
 } // namespace
 
 bool register_window_class()
@@ -348,19 +378,13 @@ void open_window()
         report_window_problem("cannot register the window's class");
         return;
     }
-    const UINT dpi = system_dpi();
-    const SIZE outer = outer_size(scaled(WINDOW_WIDTH, dpi), scaled(WINDOW_HEIGHT, dpi), WINDOWED_STYLE, dpi);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + ((work.right - work.left) - outer.cx) / 2;
-    const int y = work.top + ((work.bottom - work.top) - outer.cy) / 2;
+    const WindowPlace place = first_place();
     wchar_t title[WIDE_TITLE_SIZE];
     if (!machine.title[0] || !to_wide(machine.title, title, WIDE_TITLE_SIZE)) {
         lstrcpynW(title, WINDOW_TITLE, WIDE_TITLE_SIZE);
     }
-    machine.window = CreateWindowExW(0, WINDOW_CLASS, title, WINDOWED_STYLE, x > work.left ? x : work.left,
-                                     y > work.top ? y : work.top, outer.cx, outer.cy, nullptr, nullptr,
-                                     machine.instance, nullptr);
+    machine.window = CreateWindowExW(0, WINDOW_CLASS, title, WINDOWED_STYLE, place.x, place.y, place.width,
+                                     place.height, nullptr, nullptr, machine.instance, nullptr);
     if (!machine.window) {
         report_window_problem("cannot open the window");
         return;
