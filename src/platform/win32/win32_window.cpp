@@ -25,6 +25,12 @@ constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FULLSCREEN_STYLE = WS_POPUP;
 constexpr int DEFAULT_DPI = 96;
 constexpr int ICON_RESOURCE = 1;
+// During a modal loop the program runs at least this often (the system's
+// shortest timer).
+constexpr UINT_PTR MODAL_TIMER = 1;
+constexpr UINT MODAL_TIMER_MILLIS = USER_TIMER_MINIMUM;
+// The system command that a lone Alt or F10 sends to open the menu bar.
+constexpr WPARAM SYSTEM_COMMAND_MASK = 0xFFF0;
 // Windows' repeat bit of a key message: the key was already down.
 constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 
@@ -242,6 +248,59 @@ void toggle_fullscreen()
     machine.must_present = true;
 }
 
+// ---- Modal loops -------------------------------------------------------------------
+
+void enter_modal_loop(HWND w)
+{
+    if (machine.message_fiber != nullptr && SetTimer(w, MODAL_TIMER, MODAL_TIMER_MILLIS, nullptr) != 0) {
+        machine.in_modal_loop = true;
+    }
+}
+
+void leave_modal_loop(HWND w)
+{
+    if (machine.in_modal_loop) {
+        KillTimer(w, MODAL_TIMER);
+        machine.in_modal_loop = false;
+    }
+}
+
+// From the modal loop's timer: the program runs until it takes messages or
+// sleeps again, which switches back here.
+void run_program()
+{
+    if (machine.in_modal_loop && machine.on_message_fiber) {
+        machine.on_message_fiber = false;
+        SwitchToFiber(machine.program_fiber);
+    }
+}
+
+void CALLBACK message_fiber_main(LPVOID) noexcept
+{
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        machine.on_message_fiber = false;
+        SwitchToFiber(machine.program_fiber);
+    }
+}
+
+// Once: the program's thread becomes its fiber, and the messages get theirs.
+bool fibers_ready()
+{
+    if (!machine.fibers_tried) {
+        machine.fibers_tried = true;
+        machine.program_fiber = ConvertThreadToFiber(nullptr);
+        if (machine.program_fiber != nullptr) {
+            machine.message_fiber = CreateFiber(0, message_fiber_main, nullptr);
+        }
+    }
+    return machine.message_fiber != nullptr;
+}
+
 // ---- The window procedure ------------------------------------------------------------
 
 LRESULT on_key_down(HWND w, UINT message, WPARAM vk, LPARAM flags)
@@ -313,6 +372,28 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
     case WM_SYSCHAR:
         if (wp == VK_RETURN) {
             return 0; // Alt+Enter: no beep for a key without a menu
+        }
+        break;
+    case WM_SYSCOMMAND:
+        // A lone Alt or F10 would put the window into menu mode, where the
+        // game's keys go to a menu bar it does not have; Alt+Space still
+        // opens the system menu.
+        if ((wp & SYSTEM_COMMAND_MASK) == SC_KEYMENU && lp == 0) {
+            return 0;
+        }
+        break;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        enter_modal_loop(w);
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        leave_modal_loop(w);
+        break;
+    case WM_TIMER:
+        if (wp == MODAL_TIMER) {
+            run_program();
+            return 0;
         }
         break;
     default:
@@ -400,6 +481,7 @@ void open_window()
 void close_window()
 {
     if (machine.window) {
+        leave_modal_loop(machine.window);
         DestroyWindow(machine.window);
         machine.window = nullptr;
     }
@@ -423,6 +505,13 @@ void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb)
 
 void pump_messages()
 {
+    if (fibers_ready()) {
+        if (!machine.on_message_fiber) {
+            machine.on_message_fiber = true;
+            SwitchToFiber(machine.message_fiber);
+        }
+        return;
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
