@@ -15,7 +15,7 @@ void print_usage()
 {
     std::printf("Usage: kalonde [C]\n"
                 "The disc-flipping game on a 10 x 10 board against the computer.\n"
-                "It reads its data files from resource/ in the current folder.\n"
+                "It reads its data files from resource/ in the current folder, or else beside the program.\n"
                 "  C            one of - . / 0-9: moves the camera back before play, 9 the furthest\n"
                 "  --help       shows this text\n"
                 "  --version    shows the version\n");

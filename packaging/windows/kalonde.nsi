@@ -1,6 +1,9 @@
 ; The Windows installer: the game, its data files and its read-me into
 ; Program Files, a Start-menu entry, and an uninstaller that Windows' list of
-; programs knows. Runs silently with /S, as does the uninstaller.
+; programs knows, with the game's size. Runs silently with /S, as does the
+; uninstaller. Neither goes on while the game runs: each asks to close it
+; first (silently, it ends with exit code 2). The last page offers to start
+; the game.
 ;
 ; makensis -DVERSION=1.0.0 -DSTAGE=FOLDER -DICON=FILE -DOUTFILE=FILE kalonde.nsi
 ; FOLDER holds kalonde.exe, README.txt and resource\kal*.dat.
@@ -8,13 +11,14 @@ Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
+!include MUI2.nsh
+!include FileFunc.nsh
+
 !define PRODUCT "Kalonde"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Kalonde"
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
-Icon "${ICON}"
-UninstallIcon "${ICON}"
 InstallDir "$PROGRAMFILES64\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
@@ -28,10 +32,45 @@ VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "LegalCopyright" "The Kalonde developers"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\kalonde.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Run ${PRODUCT}"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+; The game runs while one of its windows is open (the game's or its text
+; screen's), or while its file cannot be opened for writing: then ask to
+; close it; $R0 is 1 when the player cancels (or at once when silent), and
+; the caller stops with exit code 2 before anything changes.
+!macro GAME_RUNNING un
+Function ${un}GameRunning
+  StrCpy $R0 0
+  retry:
+  FindWindow $0 "KalondeWindow"
+  IntCmp $0 0 0 running running
+  FindWindow $0 "KalondeText"
+  IntCmp $0 0 0 running running
+  IfFileExists "$INSTDIR\kalonde.exe" 0 closed
+  ClearErrors
+  FileOpen $0 "$INSTDIR\kalonde.exe" a
+  IfErrors 0 opened
+  running:
+  MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${PRODUCT} is running. Close the game, then choose Retry." \
+    /SD IDCANCEL IDRETRY retry
+  StrCpy $R0 1
+  Goto closed
+  opened:
+  FileClose $0
+  closed:
+FunctionEnd
+!macroend
+!insertmacro GAME_RUNNING ""
+!insertmacro GAME_RUNNING "un."
 
 Function .onInit
   SetRegView 64
@@ -41,9 +80,17 @@ FunctionEnd
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
+  Call un.GameRunning
+  StrCmp $R0 1 0 +3
+    SetErrorLevel 2
+    Quit
 FunctionEnd
 
 Section "Kalonde"
+  Call GameRunning
+  StrCmp $R0 1 0 +3
+    SetErrorLevel 2
+    Quit
   SetOutPath "$INSTDIR\resource"
   File "${STAGE}/resource/kal1.dat"
   File "${STAGE}/resource/kal2.dat"
@@ -56,8 +103,8 @@ Section "Kalonde"
   File "${STAGE}/kalonde.exe"
   File "${STAGE}/README.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  ; The game reads resource\ from its working folder: the shortcut starts it
-  ; in the installation folder (the output path).
+  ; The shortcut starts the game in its folder (the output path), where it
+  ; finds resource\ first.
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\kalonde.exe" "" "$INSTDIR\kalonde.exe" 0
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -69,9 +116,15 @@ Section "Kalonde"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
 Section "Uninstall"
+  Call un.GameRunning
+  StrCmp $R0 1 0 +3
+    SetErrorLevel 2
+    Quit
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\resource\kal1.dat"
   Delete "$INSTDIR\resource\kal2.dat"

@@ -1,5 +1,6 @@
-// The data files one at a time, and the exit taken when one cannot be used:
-// the message, then a line that names the folder, the file and what to do.
+// The data files one at a time, where they are, and the exit taken when one
+// cannot be used: the message, then a line that names the folder, the file
+// and what to do.
 #include "frame/data_files.h"
 
 #include "frame/timer.h"
@@ -7,7 +8,7 @@
 #include "shared_constants.h"
 
 #include <cstdio>
-#include <string_view>
+#include <cstring>
 
 namespace kalonde {
 
@@ -21,8 +22,6 @@ void reset_data_files()
 namespace {
 
 constexpr const char* DATA_FILE_MESSAGE = "Error: Data file(s) not found$";
-constexpr const char* MAKING_DATA_FILES =
-    "make them with kalonde-resources, or start the game through ./play or the installed launcher";
 
 const char* fault_words(DataFileFault fault)
 {
@@ -34,30 +33,84 @@ const char* fault_words(DataFileFault fault)
     return "cannot be used";
 }
 
-// Names the folder the data files were looked for in, the file at fault and
-// how to make the files.
+// folder, a separator unless it ends in one, and name into out; false when
+// it does not fit.
+bool join(char* out, std::size_t size, const char* folder, const char* name)
+{
+    const std::size_t length = std::strlen(folder);
+    const char separator = platform::folder_separator();
+    const bool ends_in_separator = length > 0 && (folder[length - 1] == separator || folder[length - 1] == '/');
+    const int n = ends_in_separator ? std::snprintf(out, size, "%s%s", folder, name)
+                                    : std::snprintf(out, size, "%s%c%s", folder, separator, name);
+    return n >= 0 && static_cast<std::size_t>(n) < size;
+}
+
+// The data folder in the current folder, for the message: its full path
+// when the current folder can be told.
+void folder_here(char* out, std::size_t size)
+{
+    const char* current = platform::current_folder();
+    if (*current == '\0' || !join(out, size, current, DATA_FOLDER)) {
+        std::snprintf(out, size, "%s in the current folder", DATA_FOLDER);
+    }
+}
+
+// Names the folder (or both) the data files were looked for in, the file at
+// fault and what to do, in the host's words.
 void print_data_file_problem()
 {
-    std::string_view path = data_files.file_path;
-    const std::size_t slash = path.rfind('/');
-    const std::string_view folder = slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
-    const std::string_view file = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
-    const char* current = platform::current_folder();
+    char here[FOLDER_PATH_SIZE];
+    folder_here(here, sizeof here);
+    const bool beside_program = data_files.folder[0] != '\0';
+    const bool both = beside_program && data_files.missing_here && data_files.file_fault == DataFileFault::Missing;
     char line[PROBLEM_LINE_SIZE];
-    std::snprintf(line, sizeof line, "%slooked for the data files in %s%s%.*s, where %.*s %s; %s", PROBLEM_PREFIX,
-                  *current ? current : "the current folder", folder.empty() ? "" : "/",
-                  static_cast<int>(folder.size()), folder.data(), static_cast<int>(file.size()), file.data(),
-                  fault_words(data_files.file_fault), MAKING_DATA_FILES);
+    std::snprintf(line, sizeof line, "%slooked for the data files in %s%s%s, where %s %s; %s", PROBLEM_PREFIX,
+                  beside_program && !both ? data_files.folder : here, both ? " and in " : "",
+                  both ? data_files.folder : "", data_files.file_name, fault_words(data_files.file_fault),
+                  platform::data_files_remedy());
     platform::print_problem(line);
+}
+
+// The path of a data file in the chosen folder.
+bool make_path(const char* name)
+{
+    return join(data_files.path, sizeof data_files.path, data_files.folder[0] != '\0' ? data_files.folder : DATA_FOLDER,
+                name);
 }
 
 } // namespace
 
-void open_data_file(const char* path)
+void find_data_folder(const char* first_file)
 {
-    data_files.file_path = path;
+    data_files.folder[0] = '\0';
+    data_files.missing_here = false;
+    if (make_path(first_file)) {
+        const int handle = platform::file_open(data_files.path);
+        if (handle != platform::NO_FILE) {
+            platform::file_close(handle);
+            return;
+        }
+    }
+    // Started from another folder (a shortcut, a command prompt): the game's
+    // own files are beside it.
+    const char* program = platform::program_folder();
+    const char* current = platform::current_folder();
+    if (*program == '\0' || std::strcmp(program, current) == 0 ||
+        !join(data_files.folder, sizeof data_files.folder, program, DATA_FOLDER)) {
+        data_files.folder[0] = '\0';
+        return;
+    }
+    data_files.missing_here = true;
+}
+
+void open_data_file(const char* name)
+{
+    data_files.file_name = name;
     data_files.file_fault = DataFileFault::Missing;
-    int handle = platform::file_open(path);
+    if (!make_path(name)) {
+        data_file_error_exit();
+    }
+    int handle = platform::file_open(data_files.path);
     if (handle == platform::NO_FILE) {
         data_file_error_exit();
     }
@@ -97,9 +150,9 @@ void data_file_error_exit()
     platform::terminate(EXIT_CODE);
 }
 
-void damaged_data_file_exit(const char* path)
+void damaged_data_file_exit(const char* name)
 {
-    data_files.file_path = path;
+    data_files.file_name = name;
     data_files.file_fault = DataFileFault::Damaged;
     data_file_error_exit();
 }

@@ -37,12 +37,12 @@ void reset_startup()
 namespace {
 
 constexpr const char* MOUSE_MESSAGE = "Error: mouse driver not found$";
-constexpr const char* PALETTE_FILE = "resource/kal3.dat";
-constexpr const char* BOARD_TEXTURE_FILE = "resource/kal1.dat";
-constexpr const char* FRAME_TEXTURE_FILE = "resource/kal2.dat";
-constexpr const char* ANGLE_TABLE_FILE = "resource/kal4.dat";
-constexpr const char* DISC_VERTEX_FILE = "resource/kal5.dat";
-constexpr const char* DISC_TRIANGLE_FILE = "resource/kal6.dat";
+constexpr const char* PALETTE_FILE = "kal3.dat";
+constexpr const char* BOARD_TEXTURE_FILE = "kal1.dat";
+constexpr const char* FRAME_TEXTURE_FILE = "kal2.dat";
+constexpr const char* ANGLE_TABLE_FILE = "kal4.dat";
+constexpr const char* DISC_VERTEX_FILE = "kal5.dat";
+constexpr const char* DISC_TRIANGLE_FILE = "kal6.dat";
 
 constexpr std::uint16_t MOUSE_EVENTS = platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED;
 constexpr std::uint16_t MOUSE_X_MAX = 639;
@@ -204,6 +204,7 @@ void set_up_mouse()
 
 void load_data_files()
 {
+    find_data_folder(PALETTE_FILE);
     load_file(PALETTE_FILE, PALETTE_BYTES, startup.game_palette);
     load_file(BOARD_TEXTURE_FILE, BOARD_TEXTURE_BYTES, composition.BoardTexture);
     load_file(FRAME_TEXTURE_FILE, FRAME_TEXTURE_BYTES, composition.FrameTexture);

@@ -18,7 +18,7 @@ void reset_title()
 
 namespace {
 
-constexpr const char* TITLE_FILE = "resource/kal8.dat";
+constexpr const char* TITLE_FILE = "kal8.dat";
 constexpr std::size_t TITLE_PALETTE_BYTES = 768;
 constexpr std::size_t TITLE_MIN_SIZE = PCX_HEADER_SIZE + TITLE_PALETTE_BYTES;
 constexpr std::uint8_t RUN_MARK = 0xC0;

@@ -114,7 +114,8 @@ void poll();
 
 inline constexpr int NO_FILE = -1;
 
-// Opens a file for reading, path relative to the current directory.
+// Opens a file for reading, path relative to the current directory or
+// absolute, folders separated by folder_separator() (or '/').
 // Returns a handle, or NO_FILE on failure.
 int file_open(const char* path);
 // Reads up to count bytes; false only when the read itself fails.
@@ -126,6 +127,16 @@ bool file_close(int handle);
 // The current folder as an absolute path, for messages about files; ""
 // when it cannot be told.
 const char* current_folder();
+// The folder the running program's file is in, as an absolute path without
+// a separator at its end (but a root's); "" when it cannot be told, as in
+// the page.
+const char* program_folder();
+// The separator between folders in the host's own paths: '/' or '\\'.
+char folder_separator();
+// What the player can do when the data files are missing or damaged, in the
+// words of how the game comes on this host (for the line after the data
+// file error).
+const char* data_files_remedy();
 
 // ---- Text output and termination -------------------------------------------
 

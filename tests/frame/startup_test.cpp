@@ -165,15 +165,63 @@ TEST_F(FrameTest, TheDataFileErrorIsFollowedByItsCauseAndRemedy)
         SetUp();
         files_.write_all();
         c.spoil(files_);
-        const std::string folder = std::filesystem::current_path().string() + "/resource";
+        const std::string folder = (std::filesystem::current_path() / "resource").string();
         EXPECT_EQ(run_start_up(), 28);
         EXPECT_EQ(hl::printed_error(), DATA_FILE_MESSAGE);
         EXPECT_EQ(hl::printed_problems(), "kalonde: looked for the data files in " + folder + ", where " + c.file +
-                                              " " + c.fault +
-                                              "; make them with kalonde-resources, or start the game through ./play "
-                                              "or the installed launcher\n");
+                                              " " + c.fault + "; " + platform::data_files_remedy() + "\n");
         expect_installations_undone();
     }
+}
+
+// Started from another folder, the game reads the data files beside the
+// program; missing in both places, the cause line names both folders, and a
+// file at fault beside the program names that folder alone.
+TEST_F(FrameTest, WithoutResourceHereTheDataFilesAreReadBesideTheProgram)
+{
+    files_.write_all();
+    const std::filesystem::path program = std::filesystem::current_path();
+    const std::filesystem::path elsewhere = program / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::current_path(elsewhere);
+    hl::set_program_folder(program.string().c_str());
+    load_data_files();
+    EXPECT_EQ(loaded(0), files_.palette);
+    EXPECT_EQ(loaded(5), files_.disc_triangles);
+    EXPECT_EQ(hl::printed_error(), "");
+    EXPECT_EQ(hl::open_file_count(), 0);
+
+    const std::string here = (elsewhere / "resource").string();
+    const std::string beside = (program / "resource").string();
+    const std::string remedy = std::string("; ") + platform::data_files_remedy() + "\n";
+    struct Case {
+        const char* removed;
+        std::string folders;
+    } cases[] = {
+        {"kal3.dat", here + " and in " + beside},
+        {"kal5.dat", here + " and in " + beside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.removed);
+        SetUp();
+        hl::set_program_folder(program.string().c_str());
+        std::filesystem::remove(program / "resource" / c.removed);
+        EXPECT_EQ(run_start_up(), 28);
+        EXPECT_EQ(hl::printed_problems(), "kalonde: looked for the data files in " + c.folders + ", where " +
+                                              c.removed + " is missing or cannot be opened" + remedy);
+        std::filesystem::current_path(program);
+        files_.write_all();
+        std::filesystem::current_path(elsewhere);
+    }
+    SetUp();
+    hl::set_program_folder(program.string().c_str());
+    std::filesystem::current_path(program);
+    test_support::write_file("resource/kal8.dat", Bytes(10, 0));
+    std::filesystem::current_path(elsewhere);
+    EXPECT_EQ(run_start_up(), 28);
+    EXPECT_EQ(hl::printed_problems(), "kalonde: looked for the data files in " + beside + ", where kal8.dat is damaged" +
+                                          remedy);
+    std::filesystem::current_path(program);
 }
 
 TEST_F(FrameTest, WriteProtectedDataFilesLoad)

@@ -119,4 +119,19 @@ const char* current_folder()
     return common::file_table().current_folder();
 }
 
+const char* program_folder()
+{
+    return common::file_table().program_folder();
+}
+
+char folder_separator()
+{
+    return common::system_files::folder_separator();
+}
+
+const char* data_files_remedy()
+{
+    return common::system_files::data_files_remedy();
+}
+
 } // namespace platform

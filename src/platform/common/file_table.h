@@ -17,12 +17,40 @@ struct FileTable {
     system_files::FileHandle fds[MAX_OPEN_FILES] = {system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE,
                                             system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE, system_files::NO_HANDLE};
     char folder[FOLDER_NAME_SIZE] = {};
+    char program[FOLDER_NAME_SIZE] = {};
+    bool program_known = false; // told once, or set by the machine itself
 
     // The current folder, for messages; "" when it cannot be told (a path
     // too long, or a folder removed since).
     const char* current_folder()
     {
         return system_files::current_folder(folder, sizeof folder) ? folder : "";
+    }
+
+    // The folder of the program's file; "" when it cannot be told.
+    const char* program_folder()
+    {
+        if (!program_known) {
+            program_known = true;
+            if (!system_files::program_folder(program, sizeof program)) {
+                program[0] = '\0';
+            }
+        }
+        return program;
+    }
+
+    // For a machine that names the folder itself (the headless one: "" or
+    // the one a test chose), instead of the system's.
+    void set_program_folder(const char* path)
+    {
+        program[0] = '\0';
+        std::size_t n = 0;
+        while (path && path[n] != '\0' && n + 1 < sizeof program) {
+            program[n] = path[n];
+            ++n;
+        }
+        program[n] = '\0';
+        program_known = true;
     }
 
     system_files::FileHandle descriptor(int handle) const

@@ -1,5 +1,6 @@
 // The host system's file calls under the file table: read-only opening in
-// binary mode, reading, seeking and closing, and the current folder. POSIX
+// binary mode, reading, seeking and closing, the current folder and the
+// program's own, and how paths and advice read on the host. POSIX
 // systems take system_files_posix.cpp, Windows win32/system_files.cpp; every
 // backend on a host (the headless machine too) uses the same.
 #pragma once
@@ -24,5 +25,14 @@ bool close(FileHandle file);
 // The current folder as UTF-8 into out; false when it does not fit or
 // cannot be told.
 bool current_folder(char* out, std::size_t size);
+// The folder that holds the running program's file, as UTF-8 into out,
+// absolute, without a separator at its end; false when it does not fit or
+// cannot be told.
+bool program_folder(char* out, std::size_t size);
+// The separator between folders in the host's own paths.
+char folder_separator();
+// What a player does when the data files are missing or damaged, in the
+// words of how the game comes on this host.
+const char* data_files_remedy();
 
 } // namespace platform::common::system_files

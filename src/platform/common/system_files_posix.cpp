@@ -2,6 +2,7 @@
 #include "platform/common/system_files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,6 +42,33 @@ bool close(FileHandle file)
 bool current_folder(char* out, std::size_t size)
 {
     return ::getcwd(out, size) != nullptr;
+}
+
+// Linux names the program's file in /proc; elsewhere it cannot be told.
+bool program_folder(char* out, std::size_t size)
+{
+    if (size == 0) {
+        return false;
+    }
+    const ssize_t n = ::readlink("/proc/self/exe", out, size - 1);
+    if (n <= 0 || out[0] != '/') {
+        out[0] = '\0';
+        return false;
+    }
+    out[n] = '\0';
+    char* last = std::strrchr(out, '/');
+    *(last == out ? last + 1 : last) = '\0'; // a program in / keeps its /
+    return true;
+}
+
+char folder_separator()
+{
+    return '/';
+}
+
+const char* data_files_remedy()
+{
+    return "make them with kalonde-resources, or start the game through ./play or the installed launcher";
 }
 
 } // namespace platform::common::system_files

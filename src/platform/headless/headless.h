@@ -19,10 +19,14 @@ Nanos tick_time(std::uint64_t tick_index);
 // text mode, screen and colour registers zero, the machine's own tick
 // handler in the vector, no mouse call-back and no key handler, mouse driver
 // present at (0, 0), no scripted events, no hooks, no printed text, no
-// window title, all files closed.
+// window title, all files closed, no program folder.
 void reset_machine();
 
 void set_mouse_driver_present(bool present);
+
+// The folder platform::program_folder() names: "" at power-on, as no
+// program file belongs to the machine.
+void set_program_folder(const char* folder);
 
 // Scripted input. The event is delivered at the first polling point at or
 // after the given virtual time, with the driver's position set to (x, y)

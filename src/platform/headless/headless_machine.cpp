@@ -58,7 +58,9 @@ struct Machine {
     std::string error;
     char title[TITLE_BYTES] = {};
     std::string problems;
-    common::FileTable files;
+    // No program file belongs to the machine: it names no program folder
+    // until a test chooses one.
+    common::FileTable files{.program_known = true};
 };
 
 Machine machine;
@@ -233,6 +235,7 @@ Nanos tick_time(std::uint64_t tick_index)
 void reset_machine()
 {
     machine.files.close_all();
+    machine.files.set_program_folder("");
     std::memset(machine.video.screen, 0, sizeof machine.video.screen);
     machine.video.colours.clear();
     machine.video.graphics_mode = false;
@@ -254,6 +257,11 @@ void reset_machine()
 void set_mouse_driver_present(bool present)
 {
     machine.mouse_present = present;
+}
+
+void set_program_folder(const char* folder)
+{
+    machine.files.set_program_folder(folder);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cwchar>
+
 namespace platform::common::system_files {
 
 namespace {
@@ -76,6 +78,32 @@ bool current_folder(char* out, std::size_t size)
     wchar_t wide[WIDE_PATH_SIZE];
     const DWORD n = GetCurrentDirectoryW(WIDE_PATH_SIZE, wide);
     return n > 0 && n < WIDE_PATH_SIZE && win32::to_utf8(wide, out, size);
+}
+
+bool program_folder(char* out, std::size_t size)
+{
+    wchar_t wide[WIDE_PATH_SIZE];
+    const DWORD n = GetModuleFileNameW(nullptr, wide, WIDE_PATH_SIZE);
+    if (n == 0 || n >= WIDE_PATH_SIZE) {
+        return false;
+    }
+    wchar_t* last = wcsrchr(wide, L'\\');
+    if (!last) {
+        return false;
+    }
+    // A program at a drive's root keeps the separator: "C:\\".
+    *(last > wide && last[-1] == L':' ? last + 1 : last) = L'\0';
+    return win32::to_utf8(wide, out, size);
+}
+
+char folder_separator()
+{
+    return '\\';
+}
+
+const char* data_files_remedy()
+{
+    return "unpack the whole zip again, or reinstall the game";
 }
 
 } // namespace platform::common::system_files

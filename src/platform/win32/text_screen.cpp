@@ -1,19 +1,19 @@
 // The text screen's window (text_screen.h).
 #include "platform/win32/text_screen.h"
+#include "platform/win32/utf16_pieces.h"
 #include "platform/win32/win32_machine.h"
-#include "platform/win32/wide_text.h"
-
-#include <cstring>
 
 namespace platform::win32 {
 
 namespace {
 
 constexpr const wchar_t* TEXT_CLASS = L"KalondeText";
-constexpr const wchar_t* TEXT_TITLE = L"Kalonde";
+// The title tells how the window closes (besides its close button).
+constexpr const wchar_t* TEXT_TITLE = L"Kalonde \u2014 press a key or click to close";
 constexpr const wchar_t* TEXT_FONT = L"Consolas";
-constexpr std::size_t KEPT_BYTES = 8192;
-constexpr std::size_t WIDE_SIZE = KEPT_BYTES + 1;
+// More than the window's lines hold; text beyond it is not shown.
+constexpr std::size_t WIDE_SIZE = 8192 + 1;
+constexpr std::size_t PIECE_SIZE = 256;
 constexpr std::size_t MAX_LINES = 64;
 constexpr int TEXT_COLUMNS = 80; // the text mode's width
 constexpr int FONT_POINTS = 11;
@@ -28,9 +28,9 @@ struct Line {
 };
 
 struct TextScreen {
-    char kept[KEPT_BYTES] = {};
+    Utf16Pieces<wchar_t, PIECE_SIZE> converter;
+    wchar_t wide[WIDE_SIZE] = {}; // the text kept, zero-terminated
     std::size_t used = 0;
-    wchar_t wide[WIDE_SIZE] = {};
     Line lines[MAX_LINES] = {};
     int line_count = 0;
     HFONT font = nullptr;
@@ -143,28 +143,37 @@ HWND create_text_window()
                            work.top + ((work.bottom - work.top) - h) / 2, w, h, nullptr, nullptr, instance, nullptr);
 }
 
+// Keeps the converted text as far as it fits, never half a pair of
+// surrogates.
+void keep(const wchar_t* text, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < count;
+        if (screen.used + (pair ? 2 : 1) > WIDE_SIZE - 1) {
+            return;
+        }
+        screen.wide[screen.used++] = text[i];
+        if (pair) {
+            screen.wide[screen.used++] = text[++i];
+        }
+    }
+}
+
 } // namespace
 
 void text_screen_add(const char* text, std::size_t length)
 {
-    // A piece that does not fit is dropped whole, so that no character is cut.
-    if (length > KEPT_BYTES - 1 - screen.used) {
-        return;
-    }
-    std::memcpy(screen.kept + screen.used, text, length);
-    screen.used += length;
+    screen.converter.feed(text, length, keep);
 }
 
 void show_text_screen()
 {
+    screen.converter.finish(keep);
     if (screen.used == 0) {
         return;
     }
-    screen.kept[screen.used] = '\0';
+    screen.wide[screen.used] = L'\0';
     screen.used = 0;
-    if (!to_wide(screen.kept, screen.wide, WIDE_SIZE)) {
-        return;
-    }
     split_lines();
     HWND w = create_text_window();
     if (!w) {

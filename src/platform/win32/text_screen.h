@@ -7,7 +7,9 @@
 
 namespace platform::win32 {
 
-// Keeps UTF-8 text with '\n' between lines; what does not fit is dropped.
+// Keeps UTF-8 text with '\n' between lines, converted as it comes (a byte
+// that is not UTF-8 shows as U+FFFD); what the window could not show is
+// not kept.
 void text_screen_add(const char* text, std::size_t length);
 // Shows what was kept, if anything, and returns when the window is closed.
 void show_text_screen();

@@ -7,16 +7,6 @@
 
 namespace platform::win32 {
 
-std::size_t to_wide(const char* text, std::size_t length, wchar_t* out, std::size_t size)
-{
-    if (length == 0 || size == 0 || length > INT_MAX || size > INT_MAX) {
-        return 0;
-    }
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text, static_cast<int>(length), out,
-                                      static_cast<int>(size));
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
-}
-
 bool to_wide(const char* text, wchar_t* out, std::size_t size)
 {
     if (size == 0) {

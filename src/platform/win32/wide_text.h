@@ -10,9 +10,6 @@ namespace platform::win32 {
 // 1), zero-terminated; false, with out empty, when it does not fit or is not
 // UTF-8.
 bool to_wide(const char* text, wchar_t* out, std::size_t size);
-// The same for a length-counted piece; returns the wide characters written
-// (not terminated), or 0.
-std::size_t to_wide(const char* text, std::size_t length, wchar_t* out, std::size_t size);
 // Converts zero-terminated UTF-16 into UTF-8; false, with out empty, when it
 // does not fit.
 bool to_utf8(const wchar_t* text, char* out, std::size_t size);

@@ -48,6 +48,10 @@ void start_timer()
 // Sleeps until the given moment or a message for the window.
 void wait_until(Nanos moment)
 {
+    if (machine.in_modal_loop) {
+        win32::pump_messages();
+        return;
+    }
     start_timer();
     const Nanos now = win32::elapsed();
     if (moment <= now) {

@@ -52,6 +52,17 @@ struct Machine {
     bool timer_made = false;
 
     char title[TITLE_BYTES] = {};
+
+    // The window system's modal loops (dragging or resizing the window, its
+    // system menu) run inside the dispatch of one message until the mouse is
+    // released or the menu closed. The messages are therefore taken on a
+    // fiber of their own: during such a loop a timer hands the thread back
+    // to the program's fiber, which runs on to its next polling point.
+    LPVOID program_fiber = nullptr;
+    LPVOID message_fiber = nullptr;
+    bool fibers_tried = false;
+    bool on_message_fiber = false; // which fiber runs now
+    bool in_modal_loop = false;
 };
 
 extern Machine machine;
@@ -65,7 +76,9 @@ bool register_window_class();
 void open_window();
 void close_window();
 void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb);
-// Takes every message waiting for this thread, without waiting.
+// Takes every message waiting for this thread, without waiting. Inside a
+// modal loop it returns at the loop's next timer instead, which is also how
+// the program sleeps then (the loop does the waiting).
 void pump_messages();
 
 } // namespace platform::win32

@@ -10,6 +10,7 @@
 #include "platform/common/file_table.h"
 #include "platform/platform.h"
 #include "platform/win32/text_screen.h"
+#include "platform/win32/utf16_pieces.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
 
@@ -31,6 +32,7 @@ struct Stream {
 
 struct TextOutput {
     common::DosTextConverter converter;
+    win32::Utf16Pieces<wchar_t, WIDE_PIECE_SIZE> to_console;
     Stream output{STD_OUTPUT_HANDLE};
     Stream error{STD_ERROR_HANDLE};
     bool tried_parent_console = false;
@@ -98,23 +100,32 @@ void write_bytes(HANDLE h, const char* p, std::size_t n)
     }
 }
 
+// A line of any length to the console, converted piece by piece; a byte
+// that is not UTF-8 shows as U+FFFD.
+void write_console(HANDLE console, const char* p, std::size_t n)
+{
+    auto sink = [console](const wchar_t* wide, std::size_t count) {
+        DWORD written = 0;
+        WriteConsoleW(console, wide, static_cast<DWORD>(count), &written, nullptr);
+    };
+    text.to_console.feed(p, n, sink);
+    text.to_console.finish(sink);
+}
+
 // UTF-8 with Unix newlines into the stream, lines ended the Windows way.
 void write_text(Stream& s, const char* p, std::size_t n)
 {
-    wchar_t wide[WIDE_PIECE_SIZE];
     while (n > 0) {
         const char* newline = static_cast<const char*>(std::memchr(p, '\n', n));
         const std::size_t line = newline ? static_cast<std::size_t>(newline - p) : n;
         switch (s.sink) {
-        case Sink::Console: {
-            const std::size_t count = win32::to_wide(p, line, wide, WIDE_PIECE_SIZE);
-            DWORD written = 0;
-            WriteConsoleW(s.handle, wide, static_cast<DWORD>(count), &written, nullptr);
+        case Sink::Console:
+            write_console(s.handle, p, line);
             if (newline) {
+                DWORD written = 0;
                 WriteConsoleW(s.handle, L"\r\n", 2, &written, nullptr);
             }
             break;
-        }
         case Sink::Bytes:
             write_bytes(s.handle, p, line);
             if (newline) {

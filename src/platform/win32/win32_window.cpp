@@ -7,6 +7,7 @@
 #include "platform/win32/key_map.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/window_size.h"
 
 #include <windowsx.h>
 
@@ -18,14 +19,18 @@ namespace {
 
 constexpr const wchar_t* WINDOW_CLASS = L"KalondeWindow";
 constexpr const wchar_t* WINDOW_TITLE = L"Kalonde"; // until the program names it
-constexpr int WINDOW_WIDTH = 960;
-constexpr int WINDOW_HEIGHT = 720;
-constexpr int WINDOW_MIN_WIDTH = 320;
-constexpr int WINDOW_MIN_HEIGHT = 240;
+constexpr int WINDOW_MIN_WIDTH = WINDOW_UNIT_WIDTH;
+constexpr int WINDOW_MIN_HEIGHT = WINDOW_UNIT_HEIGHT;
 constexpr DWORD WINDOWED_STYLE = WS_OVERLAPPEDWINDOW;
 constexpr DWORD FULLSCREEN_STYLE = WS_POPUP;
 constexpr int DEFAULT_DPI = 96;
 constexpr int ICON_RESOURCE = 1;
+// During a modal loop the program runs at least this often (the system's
+// shortest timer).
+constexpr UINT_PTR MODAL_TIMER = 1;
+constexpr UINT MODAL_TIMER_MILLIS = USER_TIMER_MINIMUM;
+// The system command that a lone Alt or F10 sends to open the menu bar.
+constexpr WPARAM SYSTEM_COMMAND_MASK = 0xFFF0;
 // Windows' repeat bit of a key message: the key was already down.
 constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 
@@ -74,6 +79,24 @@ UINT window_dpi(HWND window)
     return dpi > 0 ? dpi : system_dpi();
 }
 
+// The scale of a monitor (Windows 8.1 on; the system's otherwise).
+UINT monitor_dpi(HMONITOR monitor)
+{
+    using DpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto function = [] {
+        HMODULE shcore = LoadLibraryW(L"shcore.dll");
+        return shcore ? reinterpret_cast<DpiForMonitor>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    UINT x = 0;
+    UINT y = 0;
+    constexpr int EFFECTIVE_DPI = 0;
+    if (function && function(monitor, EFFECTIVE_DPI, &x, &y) == S_OK && y > 0) {
+        return y;
+    }
+    return system_dpi();
+}
+
 // The outer size of a window whose client area is w x h at a DPI.
 SIZE outer_size(int w, int h, DWORD style, UINT dpi)
 {
@@ -83,11 +106,6 @@ SIZE outer_size(int w, int h, DWORD style, UINT dpi)
         AdjustWindowRectEx(&r, style, FALSE, 0);
     }
     return {r.right - r.left, r.bottom - r.top};
-}
-
-int scaled(int size, UINT dpi)
-{
-    return MulDiv(size, static_cast<int>(dpi), DEFAULT_DPI);
 }
 
 // ---- Drawing -----------------------------------------------------------------------
@@ -230,6 +248,59 @@ void toggle_fullscreen()
     machine.must_present = true;
 }
 
+// ---- Modal loops -------------------------------------------------------------------
+
+void enter_modal_loop(HWND w)
+{
+    if (machine.message_fiber != nullptr && SetTimer(w, MODAL_TIMER, MODAL_TIMER_MILLIS, nullptr) != 0) {
+        machine.in_modal_loop = true;
+    }
+}
+
+void leave_modal_loop(HWND w)
+{
+    if (machine.in_modal_loop) {
+        KillTimer(w, MODAL_TIMER);
+        machine.in_modal_loop = false;
+    }
+}
+
+// From the modal loop's timer: the program runs until it takes messages or
+// sleeps again, which switches back here.
+void run_program()
+{
+    if (machine.in_modal_loop && machine.on_message_fiber) {
+        machine.on_message_fiber = false;
+        SwitchToFiber(machine.program_fiber);
+    }
+}
+
+void CALLBACK message_fiber_main(LPVOID) noexcept
+{
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        machine.on_message_fiber = false;
+        SwitchToFiber(machine.program_fiber);
+    }
+}
+
+// Once: the program's thread becomes its fiber, and the messages get theirs.
+bool fibers_ready()
+{
+    if (!machine.fibers_tried) {
+        machine.fibers_tried = true;
+        machine.program_fiber = ConvertThreadToFiber(nullptr);
+        if (machine.program_fiber != nullptr) {
+            machine.message_fiber = CreateFiber(0, message_fiber_main, nullptr);
+        }
+    }
+    return machine.message_fiber != nullptr;
+}
+
 // ---- The window procedure ------------------------------------------------------------
 
 LRESULT on_key_down(HWND w, UINT message, WPARAM vk, LPARAM flags)
@@ -303,6 +374,28 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
             return 0; // Alt+Enter: no beep for a key without a menu
         }
         break;
+    case WM_SYSCOMMAND:
+        // A lone Alt or F10 would put the window into menu mode, where the
+        // game's keys go to a menu bar it does not have; Alt+Space still
+        // opens the system menu.
+        if ((wp & SYSTEM_COMMAND_MASK) == SC_KEYMENU && lp == 0) {
+            return 0;
+        }
+        break;
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+        enter_modal_loop(w);
+        break;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+        leave_modal_loop(w);
+        break;
+    case WM_TIMER:
+        if (wp == MODAL_TIMER) {
+            run_program();
+            return 0;
+        }
+        break;
     default:
         break;
     }
@@ -318,6 +411,24 @@ void report_window_problem(const char* what)
     std::snprintf(line, sizeof line, "kalonde: %s (Windows error %lu)", what, GetLastError());
     print_problem(line);
     machine.delivery.close_requested = true;
+}
+
+// The first place: on the primary monitor, where the system opens a window
+// with no owner, in its work area and at its scale.
+WindowPlace first_place()
+{
+    const HMONITOR monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    RECT work{};
+    if (GetMonitorInfoW(monitor, &info)) {
+        work = info.rcWork;
+    } else {
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    }
+    const SIZE outer = outer_size(WINDOW_UNIT_WIDTH, WINDOW_UNIT_HEIGHT, WINDOWED_STYLE, monitor_dpi(monitor));
+    return first_window_place(work.left, work.top, work.right - work.left, work.bottom - work.top,
+                              outer.cx - WINDOW_UNIT_WIDTH, outer.cy - WINDOW_UNIT_HEIGHT);
 }
 
 } // namespace
@@ -348,19 +459,13 @@ void open_window()
         report_window_problem("cannot register the window's class");
         return;
     }
-    const UINT dpi = system_dpi();
-    const SIZE outer = outer_size(scaled(WINDOW_WIDTH, dpi), scaled(WINDOW_HEIGHT, dpi), WINDOWED_STYLE, dpi);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int x = work.left + ((work.right - work.left) - outer.cx) / 2;
-    const int y = work.top + ((work.bottom - work.top) - outer.cy) / 2;
+    const WindowPlace place = first_place();
     wchar_t title[WIDE_TITLE_SIZE];
     if (!machine.title[0] || !to_wide(machine.title, title, WIDE_TITLE_SIZE)) {
         lstrcpynW(title, WINDOW_TITLE, WIDE_TITLE_SIZE);
     }
-    machine.window = CreateWindowExW(0, WINDOW_CLASS, title, WINDOWED_STYLE, x > work.left ? x : work.left,
-                                     y > work.top ? y : work.top, outer.cx, outer.cy, nullptr, nullptr,
-                                     machine.instance, nullptr);
+    machine.window = CreateWindowExW(0, WINDOW_CLASS, title, WINDOWED_STYLE, place.x, place.y, place.width,
+                                     place.height, nullptr, nullptr, machine.instance, nullptr);
     if (!machine.window) {
         report_window_problem("cannot open the window");
         return;
@@ -376,6 +481,7 @@ void open_window()
 void close_window()
 {
     if (machine.window) {
+        leave_modal_loop(machine.window);
         DestroyWindow(machine.window);
         machine.window = nullptr;
     }
@@ -399,6 +505,13 @@ void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb)
 
 void pump_messages()
 {
+    if (fibers_ready()) {
+        if (!machine.on_message_fiber) {
+            machine.on_message_fiber = true;
+            SwitchToFiber(machine.message_fiber);
+        }
+        return;
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
