@@ -26,8 +26,6 @@ const QUIT = {x: 35, y: 28};
 const LEVEL_DOWN = {x: 233, y: 23};
 const LEVEL_UP = {x: 281, y: 23};
 const START_BOARD = '0'.repeat(44) + '21' + '0'.repeat(8) + '12' + '0'.repeat(44);
-// A level-7 search this big takes long enough for a press to land inside it.
-const LONG_SEARCH_NODES = 30e6;
 const VIEW = {width: 960, height: 750};
 const PHONE = {width: 390, height: 844};
 // The engines whose touch screen the tests can drive.
@@ -45,15 +43,8 @@ const FAULTS = {
     bytes[bytes.length - 100] ^= 0xFF;
     fs.writeFileSync(file, bytes);
   },
-  'no-module': (dir) => {
-    fs.rmSync(path.join(dir, 'kalonde.wasm'));
-    fs.rmSync(path.join(dir, 'kalonde-threads.wasm'));
-  },
-  'damaged-module': (dir) => {
-    for (const name of ['kalonde.wasm', 'kalonde-threads.wasm']) {
-      fs.truncateSync(path.join(dir, name), 5000);
-    }
-  },
+  'no-module': (dir) => fs.rmSync(path.join(dir, 'kalonde.wasm')),
+  'damaged-module': (dir) => fs.truncateSync(path.join(dir, 'kalonde.wasm'), 5000),
   'no-vector-instructions': (dir) => {
     const file = path.join(dir, 'index.html');
     const page = fs.readFileSync(file, 'utf8');
@@ -68,8 +59,6 @@ function copyPage(dir) {
 
 // A check that fails, rather than waits for ever, when a browser stops answering.
 const CHECK_TIMEOUT_MS = 120000;
-// The check that plays up to four games to find a long search.
-const LONG_SEARCH_CHECK_TIMEOUT_MS = 480000;
 
 function check(name, options, fn) {
   return fn ? test(name, {timeout: CHECK_TIMEOUT_MS, ...options}, fn) : test(name, {timeout: CHECK_TIMEOUT_MS}, options);
@@ -180,10 +169,10 @@ export function definePageChecks(engineName) {
       if (newBuild) fs.rmSync(newBuild, {recursive: true, force: true});
     });
 
-    check('loads the build the browser can run, shows the title, then flies the board in', async () => {
+    check('runs from a plain static server, shows the title, then flies the board in', async () => {
       await open(server.url);
-      const build = await browser.evaluate(() => window.kalondeBuild);
-      assert.equal(build, browser.threads ? 'kalonde-threads' : 'kalonde');
+      assert.equal(await browser.evaluate(() => self.crossOriginIsolated === true), false,
+                   'the page runs without cross-origin isolation');
       await until(async () => (await screen()).palette.some((v) => v > 8), 'the title to fade in', 10000);
       assert.equal((await state()).phase, 'title');
       await shot('title');
@@ -280,66 +269,28 @@ export function definePageChecks(engineName) {
            await shot('answer');
          });
 
-    // Quick answers at level 1 until a move leaves the computer a long search at level 7; late in a game,
-    // half as long a search is taken. The human plays the move with the longest search each turn, which
-    // leaves about one game in seven without one (the tie-break bit, read from the clock, picks the
-    // computer's answers): then the game is ended by a new one and tried again.
-    async function findLongSearch() {
-      for (let turn = 0; turn < 45; ++turn) {
-        const s = await untilState((t) => humanWaits(t) || t.phase === 'over', "the human's turn");
-        if (s.phase === 'over') return null;
-        const moves = legalMoves(s.board, HUMAN);
-        const searches = engine(moves.map((m) => ({board: play(s.board, m.row, m.column, HUMAN), level: 7,
-                                                    bit: 0})));
-        let best = 0;
-        searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
-        if (searches[best].nodes >= (turn < 25 ? LONG_SEARCH_NODES : LONG_SEARCH_NODES / 2)) {
-          return {...moves[best], board: s.board};
-        }
-        await clickSquare(moves[best].row, moves[best].column);
-        await untilState((t) => t.board !== s.board && t.phase !== 'human', 'the move to be taken');
-      }
-      return null;
-    }
-
-    check('starts a new game at once when new game is pressed while the computer thinks at level 7',
-          {timeout: LONG_SEARCH_CHECK_TIMEOUT_MS}, async () => {
-      let chosen = null;
-      for (let game = 0; game < 4 && !chosen; ++game) {
-        if (game > 0) {
-          await clickScreen(NEW_GAME.x, NEW_GAME.y);
-          await untilState((s) => s.board === START_BOARD && humanWaits(s), 'a new game to try again', 20000);
-        }
-        await setLevel(1);
-        chosen = await findLongSearch();
-      }
-      assert.ok(chosen, 'no long search came up in four games');
+    // The computer's turn lasts at least 12 ticks (about 0.66 s) however quickly it finds its move: the press
+    // lands in that turn, and is taken at once, so the computer never plays its answer.
+    check('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
       await setLevel(7);
-      await clickSquare(chosen.row, chosen.column);
-      const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn at level 7", 10000);
-
-      // The cursor follows the pointer while the computer thinks.
-      const spot = {x: 250, y: 160};
-      const region = () => browser.evaluate((x, y) => {
-        const indexes = window.kalonde.screen().indexes;
-        return Array.from({length: 12}, (_, dy) => Array.from(indexes.slice((y + dy) * 320 + x, (y + dy) * 320 + x + 8)))
-          .join(';');
-      }, spot.x, spot.y);
-      const before = await region();
-      const p = await pagePoint(spot.x, spot.y);
-      await browser.move(p.x, p.y);
-      await until(async () => (await region()) !== before, 'the cursor to follow the pointer', 5000);
-      assert.equal((await state()).phase, 'thinking', 'the search ended before the cursor moved');
-      await shot('thinking');
-
-      await clickScreen(NEW_GAME.x, NEW_GAME.y);
+      const before = await state();
+      const move = legalMoves(before.board, HUMAN)[0];
+      const newGame = await pagePoint(NEW_GAME.x, NEW_GAME.y);
+      await clickSquare(move.row, move.column);
+      const thinking = await until(async () => {
+        const [title, line] = await browser.evaluate(() => [document.title, window.kalonde.state()]);
+        const s = parseState(line);
+        return s.phase === 'thinking' && title === 'Kalonde \u2014 thinking (level 7)' ? s : null;
+      }, "the computer's turn at level 7", 10000, 1);
+      await browser.click(newGame.x, newGame.y);
       const seen = [];
-      const fresh = await untilState((s) => {
-        seen.push(s.phase);
+      await untilState((s) => {
+        seen.push(s);
         return s.board === START_BOARD && s.level === 3;
       }, 'the new game', 10000);
-      assert.ok(!seen.includes('computer'), `the computer moved before the new game (${seen.join(' ')})`);
-      assert.notEqual(fresh.board, thinking.board);
+      assert.equal(thinking.board, play(before.board, move.row, move.column, HUMAN), "the human's move");
+      const moved = seen.filter((s) => s.phase === 'computer' || (s.board !== thinking.board && s.board !== START_BOARD));
+      assert.deepEqual(moved.map((s) => s.line), [], 'the computer played its answer before the new game');
       await untilState(humanWaits, "the new game's first turn", 20000);
       await shot('new-game');
     });
@@ -497,7 +448,7 @@ export function definePageChecks(engineName) {
         ['the data file damaged', () => `${faultServer.url}damaged-data/`,
          'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/],
         ['the module missing', () => `${faultServer.url}no-module/`,
-         'Error: the game could not be loaded', /kalonde(-threads)?\.wasm was not found on the server \(HTTP 404\)/],
+         'Error: the game could not be loaded', /kalonde\.wasm was not found on the server \(HTTP 404\)/],
         ['the module damaged', () => `${faultServer.url}damaged-module/`,
          'Error: the game could not be loaded', /the module cannot be compiled .*another build.*scripts\/build-web/],
         ['no vector instructions', () => `${faultServer.url}no-vector-instructions/`,

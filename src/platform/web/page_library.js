@@ -69,8 +69,8 @@ mergeInto(LibraryManager.library, {
       page.picture.height = 200;
       page.enlarged = document.createElement('canvas');
     }
-    // The pixels are copied out of the program's memory, which the threaded
-    // build shares with its workers, and ImageData refuses shared memory.
+    // The pixels are copied out of the program's memory into the page's own
+    // ImageData, made once.
     if (!page.image) page.image = new ImageData(320, 200);
     page.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
     page.context(page.picture, false).putImageData(page.image, 0, 0);

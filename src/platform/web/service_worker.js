@@ -14,8 +14,8 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(['./', ...FILES])).then(() => self.skipWaiting()));
 });
 
-// The page that installed the worker is not taken over (its threads' workers
-// would be too): the next visit is answered by the worker.
+// The page that installed the worker is not taken over: the next visit is
+// answered by the worker.
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((names) => Promise.all(names.filter((name) => name.startsWith('kalonde-') && name !== CACHE)
