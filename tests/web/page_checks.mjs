@@ -315,6 +315,40 @@ export function definePageChecks(engineName) {
       await shot('keys');
     });
 
+    // Enter and Space press the page's focused button, and the game takes neither: the pointer rests on a square
+    // where either would place a disc. A game key after them shows that none of them waits in the game's queue.
+    check('leaves Enter and Space to the focused button beside the picture', async () => {
+      const before = await untilState(humanWaits, "the human's turn", 20000);
+      const move = legalMoves(before.board, HUMAN)[0];
+      const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), move.row, move.column);
+      const p = await pagePoint(centre.x, centre.y);
+      await browser.move(p.x, p.y);
+      const view = () => browser.evaluate(() => ({
+        focused: document.activeElement ? document.activeElement.id : '',
+        full: !!document.fullscreenElement,
+      }));
+      for (const key of ['Enter', ' ']) {
+        // The button lets the focus go when pressed, after which Tab goes past it: it is focused again directly.
+        if (key === 'Enter') {
+          await browser.key('Tab');
+        } else {
+          await browser.evaluate(() => document.getElementById('fullscreen').focus());
+        }
+        await until(async () => (await view()).focused === 'fullscreen', 'the focus on the Fullscreen button', 5000);
+        await browser.key(key);
+        await until(async () => (await view()).full, `fullscreen by ${key} on the focused button`, 5000);
+        if (key === 'Enter') await shot('focused-button');
+        await browser.key('Enter', ['Alt']);
+        await until(async () => !(await view()).full, 'the page again', 5000);
+      }
+      await browser.key('+');
+      const after = await untilState((s) => s.level === before.level + 1, 'the level up by +', 5000);
+      assert.equal(after.board, before.board, 'Enter or Space on the focused button placed a disc');
+      assert.equal(after.phase, 'human');
+      await browser.key('-');
+      await untilState((s) => s.level === before.level, 'the level down by -', 5000);
+    });
+
     check("fits a phone's screen: the hint beside the picture, never over it", async () => {
       // MiniBrowser's window is never narrower than 447 pixels: there the page is as narrow as it gets.
       await browser.setSize(PHONE.width, PHONE.height);

@@ -146,6 +146,13 @@ mergeInto(LibraryManager.library, {
     KalondePage.resumeSoon();
   },
 
+  // 1 when one of the page's controls (a button, a field) has the focus:
+  // the keys are then its own.
+  kalonde_page_control_focused: function() {
+    var focused = document.activeElement;
+    return focused && focused !== document.body && focused !== document.documentElement ? 1 : 0;
+  },
+
   kalonde_page_toggle_fullscreen__deps: ['$KalondePage'],
   kalonde_page_toggle_fullscreen: function() {
     if (document.fullscreenElement) {

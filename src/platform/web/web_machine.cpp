@@ -183,7 +183,8 @@ bool is_alt_enter(const EmscriptenKeyboardEvent* e)
 
 // Alt+Enter is the page's own; the game's keys wait in the pointer's queue,
 // so that they keep their order with it. Keys held with Alt or the system
-// key belong to the browser and the desktop.
+// key belong to the browser and the desktop, and every key to a control of
+// the page that has the focus (Enter and Space press a focused button).
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
 {
     if (is_alt_enter(e)) {
@@ -193,7 +194,7 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
         return EM_TRUE;
     }
     Key key{};
-    if (e->altKey || e->metaKey || !web::page_key(e->key, e->code, key)) {
+    if (e->altKey || e->metaKey || kalonde_page_control_focused() || !web::page_key(e->key, e->code, key)) {
         return EM_FALSE;
     }
     if (!e->repeat || web::repeats(key)) {
