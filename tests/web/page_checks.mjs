@@ -374,8 +374,13 @@ export function definePageChecks(engineName) {
       assert.match(lines[1], /^╔═{49}╗$/);
       assert.equal(lines[2], `║${' '.repeat(18)}**KALONDE**${' '.repeat(20)}║`);
       assert.match(lines[9], /^╚═{49}╝$/);
-      assert.equal(await browser.evaluate(() => document.getElementById('exit-code').textContent), 'Exit code 28.');
-      assert.ok(await browser.evaluate(() => document.getElementById('again').offsetParent !== null));
+      // The exit code goes to the console and the hook, not to the player.
+      assert.equal(await browser.evaluate(() => window.kalonde.exitCode), 28);
+      assert.doesNotMatch(await browser.evaluate(() => document.body.innerText), /exit code/i);
+      assert.deepEqual(await browser.evaluate(() => {
+        const again = document.getElementById('again');
+        return {shown: again.offsetParent !== null, text: again.textContent};
+      }), {shown: true, text: 'Play again'});
       assert.equal(await browser.title(), 'Kalonde \u2014 the game has ended');
       // Each of the box's lines stands on one line of the screen, inside it.
       const fit = await browser.evaluate(() => {
@@ -472,29 +477,41 @@ export function definePageChecks(engineName) {
                      'the text screen', 10000);
       }
 
+      // What the player reads: what happened, and what to do, never how to build the page. A new try is offered
+      // where one may mend it.
+      const RELOAD = /; reload the page, and check its address; if it happens again, the game's files on this server are incomplete or damaged: tell whoever runs the site$/;
       const cases = [
         ['opened from the disk', () => pathToFileURL(path.join(faults, 'disk', 'index.html')).href,
-         'Error: Data file(s) not found', /opened from the disk \(file:\/\/\).*scripts\/serve-web DIR, or run \.\/play --web/],
+         'Error: the game cannot start from a file on the disk',
+         /opened from the disk \(file:\/\/\); open the game through a web server \(the README says how\)$/, null],
         ['the data file missing', () => `${faultServer.url}no-data/`,
-         'Error: Data file(s) not found', /kalonde\.data was not found on the server \(HTTP 404\).*scripts\/build-web/],
+         'Error: Data file(s) not found', /kalonde\.data was not found on the server \(HTTP 404\)/, 'Try again'],
         ['the data file short', () => `${faultServer.url}short-data/`,
-         'Error: Data file(s) not found', /kalonde\.data is short \(40000 of \d+ bytes\).*scripts\/build-web/],
+         'Error: Data file(s) not found', /kalonde\.data is short \(40000 of \d+ bytes\)/, 'Try again'],
         ['the data file damaged', () => `${faultServer.url}damaged-data/`,
-         'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/],
+         'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/, 'Try again'],
         ['the module missing', () => `${faultServer.url}no-module/`,
-         'Error: the game could not be loaded', /kalonde\.wasm was not found on the server \(HTTP 404\)/],
+         'Error: the game could not be loaded', /kalonde\.wasm was not found on the server \(HTTP 404\)/, 'Try again'],
         ['the module damaged', () => `${faultServer.url}damaged-module/`,
-         'Error: the game could not be loaded', /the module cannot be compiled .*another build.*scripts\/build-web/],
+         'Error: the game could not be loaded', /the module cannot be compiled .*another build/, 'Try again'],
         ['no vector instructions', () => `${faultServer.url}no-vector-instructions/`,
-         'Error: the game could not be loaded', /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4/],
+         'Error: the game could not be loaded',
+         /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4 or later$/, null],
       ];
-      for (const [what, url, message, cause] of cases) {
+      for (const [what, url, message, cause, again] of cases) {
         check(what, async () => {
           const lines = (await textScreen(url())).split('\n');
           assert.equal(lines[0], message);
           assert.match(lines[1], /^kalonde: /);
           assert.match(lines[1], cause);
+          if (again) assert.match(lines[1], RELOAD);
+          assert.doesNotMatch(lines[1], /scripts\/|build-web|\.\/play/, 'build instructions on the player\'s screen');
           assert.equal(lines.length, 2, `more than the message and its cause: ${lines.join(' | ')}`);
+          const button = await browser.evaluate(() => {
+            const b = document.getElementById('again');
+            return b.offsetParent !== null ? b.textContent : null;
+          });
+          assert.equal(button, again, 'the offer to try again');
           await shot(`fault-${what.replaceAll(' ', '-')}`);
         });
       }

@@ -3,12 +3,14 @@
 //   screen()  {indexes, palette}: the 64,000 screen indexes and the 768 colour
 //             register values (0..63) as they are now, as Uint8Arrays (copies)
 //   state()   the game's state line, as kalonde-script's `state` prints it
+//   exitCode  the program's exit code once it has ended (null before)
 //   square(row, column)  {x, y}: the screen pixel at the centre of a board
 //             square in the last frame drawn (where kalonde-script's
 //             `square` clicks)
 // and the fullscreen control beside the canvas.
 window.kalonde = {
   ready: false,
+  exitCode: null,
   screen: function() {
     var indexes = Module['_kalonde_hook_screen']();
     var palette = Module['_kalonde_hook_palette']();

@@ -107,12 +107,15 @@ mergeInto(LibraryManager.library, {
     KalondePage.element('text').textContent += (cause ? 'kalonde: ' + cause : UTF8ToString(line)) + '\n';
   },
 
-  // The program has ended, after a game or before one could start: the
-  // exit code, the tab's title, and the way to play again.
+  // The program has ended, after a game or before one could start: the tab's
+  // title and the way to play again (or try again) on the page, the exit
+  // code in the console and in the test hook.
   kalonde_page_ended__deps: ['$KalondePage'],
   kalonde_page_ended: function(code, played) {
     document.body.classList.add('text-mode', 'ended');
-    KalondePage.element('exit-code').textContent = 'Exit code ' + code + '.';
+    KalondePage.element('again').textContent = played ? 'Play again' : 'Try again';
+    console.info('kalonde: the program ended with exit code ' + code);
+    if (window.kalonde) window.kalonde.exitCode = code;
     document.title = played ? 'Kalonde \u2014 the game has ended' : 'Kalonde \u2014 could not start';
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
   },
