@@ -180,6 +180,28 @@ export function definePageChecks(engineName) {
       await shot('fly-in');
     });
 
+    check('names icons that load at their sizes, each in 256 colours to be light', async () => {
+      const icons = await browser.evaluate(async () => {
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const named = Array.from(document.querySelectorAll('link[rel=icon], link[rel=apple-touch-icon]'))
+          .map((link) => ({src: link.href, sizes: link.getAttribute('sizes')}))
+          .concat(manifest.icons.map((icon) => ({src: new URL(icon.src, document.baseURI).href, sizes: icon.sizes})));
+        return Promise.all(named.map((icon) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve({...icon, loaded: `${image.naturalWidth}x${image.naturalHeight}`});
+          image.onerror = () => resolve({...icon, loaded: 'nothing'});
+          image.src = icon.src;
+        })));
+      });
+      assert.ok(icons.length >= 4, `the page names ${icons.length} icons`);
+      for (const icon of icons) {
+        assert.equal(icon.loaded, icon.sizes, icon.src);
+        // The PNG's colour type (byte 25) is 3, indexed.
+        const file = fs.readFileSync(path.join(PAGE_DIR, path.basename(new URL(icon.src).pathname)));
+        assert.equal(file[25], 3, `${icon.src} is not an indexed PNG`);
+      }
+    });
+
     check('shows the rest view byte for byte as the headless machine does', async () => {
       await untilState(humanWaits, "the human's turn", 20000);
       // The cursor appears when the wait begins; the picture is then still.
@@ -412,6 +434,12 @@ export function definePageChecks(engineName) {
       // report its state as it was when the page first saw it).
       await until(() => browser.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)),
                   'the service worker to keep the page', 20000, 100);
+      // It keeps what the page plays with, and nothing the first visit did not need.
+      const kept = await browser.evaluate(() => caches.keys()
+        .then((names) => Promise.all(names.map((name) => caches.open(name).then((cache) => cache.keys()))))
+        .then((lists) => lists.flat().map((request) => new URL(request.url).pathname).sort()));
+      assert.deepEqual(kept, ['/', '/icon-48.png', '/kalonde.data', '/kalonde.js', '/kalonde.wasm',
+                              '/kalonde.webmanifest']);
       await server.stop();
       // The page reloads itself as a player would (a navigation by Firefox's
       // remote protocol is refused by the service worker's answer).
