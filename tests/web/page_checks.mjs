@@ -345,10 +345,14 @@ export function definePageChecks(engineName) {
       const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), move.row, move.column);
       const p = await pagePoint(centre.x, centre.y);
       await browser.move(p.x, p.y);
+      // Fullscreen once the stage fills the screen with the picture in it.
       const view = () => browser.evaluate(() => ({
         focused: document.activeElement ? document.activeElement.id : '',
         full: !!document.fullscreenElement,
-      }));
+        canvas: document.getElementById('screen').getBoundingClientRect().width,
+        width: innerWidth,
+        height: innerHeight,
+      })).then((v) => ({...v, full: v.full && v.canvas === letterbox(v.width, v.height).w}));
       for (const key of ['Enter', ' ']) {
         // The button lets the focus go when pressed, after which Tab goes past it: it is focused again directly.
         if (key === 'Enter') {
