@@ -1,49 +1,51 @@
-// The page's figures: its weight gzipped, the search in WebAssembly against
-// the native portable search side by side (on one thread at levels 5 and 6,
-// and on 1, 2, 4, 8 and every thread at level 7: the threaded engine under
-// node and in an isolated page of Debian's chromium), the suite's slowest
-// position at level 7 in the page's engine and natively on one thread and on
-// all, the time from opening the page to the title, and the tab's processor
-// time while the game waits for a click, with threads and without. Run by
+// The page's figures: its weight gzipped; the search in WebAssembly under
+// node against the native search side by side (the suite at levels 6 and 7,
+// and whole runs of the engine with empty input and with the suite's slowest
+// position at level 7); the computer's level-7 searches in games played in
+// the page in Debian's chromium and firefox-esr and in WebKitGTK
+// (search_times.js); the time from opening the page to the title, and the
+// tab's processor time while the game waits for a click. Run by
 // scripts/measure-web, which builds what is measured; `--search` measures the
-// one-thread search alone.
+// engines alone, `--games` the games in the page alone.
 //
 // Environment: KALONDE_PAGE (the page), KALONDE_WEB_ENGINES (the folder of
-// kalonde-engine.js and kalonde-engine-asyncify.js), KALONDE_THREADED_ENGINES
-// (the folder of the threaded kalonde-engine.js and kalonde-engine-web.js),
-// KALONDE_PORTABLE_ENGINE (a native kalonde-engine without the AVX2 path),
-// KALONDE_NATIVE_ENGINE (one with it, as the game is built), KALONDE_RUNS
-// (search runs a level, default 5), KALONDE_THREAD_RUNS (runs of each thread
-// count at level 7, default 3), KALONDE_FIGURES=page (only the page's start
-// and idle time).
+// kalonde-engine.js and kalonde-engine-asyncify.js), KALONDE_CLANG_ENGINE (a
+// native kalonde-engine built by clang, the compiler Emscripten uses),
+// KALONDE_NATIVE_ENGINE (one built as the game is), KALONDE_NATIVE (the
+// native build whose kalonde-engine chooses the human's moves in the games),
+// KALONDE_RUNS (runs of each search figure, default 5), KALONDE_ENGINE_RUNS
+// (whole engine runs, default 11), KALONDE_GAMES (games in each browser,
+// default 2), KALONDE_FIGURES=page (only the page's start and idle time).
+// WebKitGTK needs an X display (scripts/measure-web starts one).
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {openBrowser} from '../../tests/web/browsers.mjs';
-import {PAGE_DIR, ROOT, parseState, startServer, until} from '../../tests/web/support.mjs';
+import {HUMAN, PAGE_DIR, ROOT, engine, legalMoves, parseState, play, startServer, until} from '../../tests/web/support.mjs';
 
 const WEB_ENGINES = path.resolve(process.env.KALONDE_WEB_ENGINES || path.join(ROOT, 'build-web/wasm/tools/engine'));
-const PORTABLE_ENGINE = path.resolve(process.env.KALONDE_PORTABLE_ENGINE ||
-                                     path.join(ROOT, 'build-web/portable/tools/engine/kalonde-engine'));
-const THREADED_ENGINES = path.resolve(process.env.KALONDE_THREADED_ENGINES ||
-                                      path.join(ROOT, 'build-web/wasm-threads/tools/engine'));
+const CLANG_ENGINE = path.resolve(process.env.KALONDE_CLANG_ENGINE ||
+                                  path.join(ROOT, 'build-web/clang/tools/engine/kalonde-engine'));
 const NATIVE_ENGINE = path.resolve(process.env.KALONDE_NATIVE_ENGINE ||
                                    path.join(ROOT, 'build-web/native/tools/engine/kalonde-engine'));
 const RUNS = Number(process.env.KALONDE_RUNS || 5);
-const THREAD_RUNS = Number(process.env.KALONDE_THREAD_RUNS || 3);
-const ALL_THREADS = os.availableParallelism();
-const THREAD_COUNTS = [...new Set([1, 2, 4, 8, ALL_THREADS])].filter((n) => n <= ALL_THREADS);
+const ENGINE_RUNS = Number(process.env.KALONDE_ENGINE_RUNS || 11);
+const GAMES = Number(process.env.KALONDE_GAMES || 2);
 // The computer's minimum turn: 12 ticks of 65536 / 1193182 s.
 const MINIMUM_TURN_MS = 12 * 65536 / 1193182 * 1000;
 const SUITE = fs.readFileSync(path.join(ROOT, 'bench/data/search_positions.txt'), 'utf8').trim().split('\n');
 const SLOWEST_LINE = 38; // the suite's slowest position at level 7
 const IDLE_SECONDS = 10;
 const TITLE_LOADS = 5;
+// The panel's level arrow in screen pixels, and the level the games are played at.
+const LEVEL_UP = {x: 281, y: 23};
+const GAME_LEVEL = 7;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const range = (values) => `${Math.min(...values).toFixed(2)}–${Math.max(...values).toFixed(2)}`;
+const range = (values, digits = 2) => `${Math.min(...values).toFixed(digits)}–${Math.max(...values).toFixed(digits)}`;
+const node = (tool) => [process.execPath, ['--no-experimental-fetch', path.join(WEB_ENGINES, tool)]];
 
 // ---- Weight ------------------------------------------------------------------------
 
@@ -58,13 +60,13 @@ function pageWeight() {
     gzipped += packed;
     return `${name} ${(packed / 1024).toFixed(1)} KB`;
   });
-  console.log(`page weight, both builds: ${(gzipped / 1024).toFixed(1)} KB gzipped (${(raw / 1024).toFixed(1)} KB ` +
-              `as served): ${parts.join(', ')}`);
+  console.log(`page weight: ${(gzipped / 1024).toFixed(1)} KB gzipped (${(raw / 1024).toFixed(1)} KB as served): ` +
+              parts.join(', '));
 }
 
 // ---- Search ------------------------------------------------------------------------
 
-// Seconds of one run over the suite at a level, less the tool's own start.
+// Seconds of one whole run of an engine on the input.
 function timeEngine(command, args, input) {
   const start = process.hrtime.bigint();
   const result = spawnSync(command, args, {input, encoding: 'utf8', maxBuffer: 1 << 24});
@@ -73,121 +75,138 @@ function timeEngine(command, args, input) {
   return {seconds, output: result.stdout};
 }
 
+const ENGINES = {
+  'native (g++, as the game is built)': [NATIVE_ENGINE, []],
+  'native (clang)': [CLANG_ENGINE, []],
+  'WebAssembly': node('kalonde-engine.js'),
+  'as in the page (Asyncify)': node('kalonde-engine-asyncify.js'),
+};
+
+// The suite at levels 6 and 7, side by side, each engine's start taken off.
 function searchSideBySide() {
-  const node = [process.execPath, '--no-experimental-fetch'];
-  const engines = {
-    native: [PORTABLE_ENGINE, []],
-    wasm: [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine.js')]],
-    asyncify: [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine-asyncify.js')]],
-  };
   const startup = {};
-  for (const [name, [command, args]] of Object.entries(engines)) {
-    startup[name] = median(Array.from({length: 3}, () => timeEngine(command, args, '').seconds));
+  for (const [name, [command, args]] of Object.entries(ENGINES)) {
+    startup[name] = median(Array.from({length: 5}, () => timeEngine(command, args, '').seconds));
   }
-  for (const level of [5, 6]) {
+  const base = 'native (clang)';
+  for (const level of [6, 7]) {
     const input = SUITE.map((line) => `${line.split(/\s+/)[0]} ${level} 0\n`).join('');
-    const times = {native: [], wasm: [], asyncify: []};
-    let nodes = 0;
+    const times = Object.fromEntries(Object.keys(ENGINES).map((name) => [name, []]));
     let reference = null;
     for (let run = 0; run < RUNS; ++run) {
-      for (const [name, [command, args]] of Object.entries(engines)) {
+      for (const [name, [command, args]] of Object.entries(ENGINES)) {
         const {seconds, output} = timeEngine(command, args, input);
-        if (reference === null) {
-          reference = output;
-          nodes = output.trim().split('\n').reduce((sum, line) => sum + Number(line.split(' ')[3]), 0);
-        } else if (output !== reference) {
-          throw new Error(`${name} answers differently at level ${level}`);
-        }
+        reference ??= output;
+        if (output !== reference) throw new Error(`${name} answers differently at level ${level}`);
         times[name].push(Math.max(seconds - startup[name], 1e-6));
       }
     }
-    const ratios = (name) => times[name].map((t, i) => t / times.native[i]);
-    const rate = (name) => `${(nodes / median(times[name]) / 1e6).toFixed(1)} M nodes/s`;
-    console.log(`search at level ${level} (${SUITE.length} positions, ${(nodes / 1e6).toFixed(1)} M nodes, ` +
-                `${RUNS} runs side by side): native portable ${median(times.native).toFixed(3)} s (${rate('native')}), ` +
-                `wasm ${median(times.wasm).toFixed(3)} s (${rate('wasm')}), ratio ${median(ratios('wasm')).toFixed(2)} × ` +
-                `(${range(ratios('wasm'))}); as in the page (Asyncify) ${median(times.asyncify).toFixed(3)} s, ` +
-                `ratio ${median(ratios('asyncify')).toFixed(2)} × (${range(ratios('asyncify'))})`);
+    const ratio = (name) => median(times[name].map((t, i) => t / times[base][i])).toFixed(2);
+    console.log(`the suite at level ${level} (${SUITE.length} positions, ${RUNS} runs side by side, start taken off): ` +
+                Object.keys(ENGINES).map((name) => `${name} ${(median(times[name]) * 1000).toFixed(1)} ms` +
+                                                   (name === base ? '' : ` (${ratio(name)} × clang)`)).join(', '));
   }
 }
 
-// ---- Threads ------------------------------------------------------------------------
-
-// The suite at level 7 and its slowest position, on each thread count: the
-// native portable engine, the threaded engine under node and in the page,
-// run side by side, each run checked against the native answers.
-async function threadsSideBySide(browser, url) {
-  const suite = SUITE.map((line) => `${line.split(/\s+/)[0]} 7 0\n`).join('');
-  const slowest = `${SUITE[SLOWEST_LINE - 1].split(/\s+/)[0]} 7 0\n`;
-  const node = [process.execPath, ['--no-experimental-fetch', path.join(THREADED_ENGINES, 'kalonde-engine.js')]];
-  const nodeStart = median(Array.from({length: 3}, () => timeEngine(node[0], [...node[1], '--threads',
-                                                                               String(ALL_THREADS)], '').seconds));
-  // A fresh page for each run: the tool reads its input to the end once.
-  const inPage = async (input, threads) => {
-    await browser.goto(`${url}engine.html`);
-    await until(() => browser.evaluate(() => window.engineReady === true), 'the engine page', 20000);
-    return browser.evaluate((i, t) => window.runEngine(i, ['--threads', t]), input, String(threads));
-  };
-  console.log(`level 7 on threads (${SUITE.length} positions, ${THREAD_RUNS} runs side by side; the slowest is ` +
-              `line ${SLOWEST_LINE}; seconds, medians; node's start of ${nodeStart.toFixed(2)} s taken off):`);
-  console.log('| threads | native suite | node suite | page suite | node / native | page / native | native slowest | ' +
-              'node slowest | page slowest | page: slowest search of the suite |');
-  console.log('|---|---|---|---|---|---|---|---|---|---|');
-  let reference = null;
-  for (const threads of THREAD_COUNTS) {
-    const times = {native: [], node: [], page: [], nativeSlow: [], nodeSlow: [], pageSlow: [], pageWorst: []};
-    for (let run = 0; run < THREAD_RUNS; ++run) {
-      const native = timeEngine(PORTABLE_ENGINE, ['--threads', String(threads)], suite);
-      reference = reference || native.output;
-      const viaNode = timeEngine(node[0], [...node[1], '--threads', String(threads)], suite);
-      const page = await inPage(suite, threads);
-      for (const [name, output] of [['native', native.output], ['node', viaNode.output],
-                                    ['page', page.lines.join('\n') + '\n']]) {
-        if (output !== reference) throw new Error(`${name} on ${threads} threads answers differently at level 7`);
-      }
-      times.native.push(native.seconds);
-      times.node.push(Math.max(viaNode.seconds - nodeStart, 1e-6));
-      times.page.push(page.times.reduce((a, b) => a + b, 0) / 1000);
-      times.pageWorst.push(Math.max(...page.times) / 1000);
-      times.nativeSlow.push(timeEngine(PORTABLE_ENGINE, ['--threads', String(threads)], slowest).seconds);
-      times.nodeSlow.push(Math.max(timeEngine(node[0], [...node[1], '--threads', String(threads)], slowest).seconds -
-                                   nodeStart, 1e-6));
-      times.pageSlow.push((await inPage(slowest, threads)).times[0] / 1000);
-    }
-    const m = Object.fromEntries(Object.entries(times).map(([k, v]) => [k, median(v)]));
-    console.log(`| ${threads} | ${m.native.toFixed(2)} | ${m.node.toFixed(2)} | ${m.page.toFixed(2)} | ` +
-                `${(m.node / m.native).toFixed(2)} × | ${(m.page / m.native).toFixed(2)} × | ${m.nativeSlow.toFixed(2)} | ` +
-                `${m.nodeSlow.toFixed(2)} | ${m.pageSlow.toFixed(2)} | ${(m.pageWorst * 1000).toFixed(0)} ms ` +
-                `(goal 659 ms; minimum turn ${MINIMUM_TURN_MS.toFixed(0)} ms) |`);
-  }
-}
-
-// The suite's slowest position at level 7, whole runs of each engine (its
-// start included, as a player waits for it), side by side.
+// Whole runs of each engine, side by side: with empty input (its start) and
+// with the suite's slowest position at level 7.
 function slowestPosition() {
-  const node = [process.execPath, '--no-experimental-fetch'];
-  const threads = String(os.cpus().length);
-  const engines = {
-    'native, 1 thread': [NATIVE_ENGINE, ['--threads', '1']],
-    [`native, ${threads} threads`]: [NATIVE_ENGINE, ['--threads', threads]],
-    'native portable, 1 thread': [PORTABLE_ENGINE, []],
-    'WebAssembly': [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine.js')]],
-    'as in the page (Asyncify)': [node[0], [node[1], path.join(WEB_ENGINES, 'kalonde-engine-asyncify.js')]],
-  };
   const input = `${SUITE[SLOWEST_LINE - 1].split(/\s+/)[0]} 7 0\n`;
-  const times = Object.fromEntries(Object.keys(engines).map((name) => [name, []]));
+  const times = Object.fromEntries(Object.keys(ENGINES).map((name) => [name, {empty: [], line: [], beyond: []}]));
   let reference = null;
-  for (let run = 0; run < RUNS; ++run) {
-    for (const [name, [command, args]] of Object.entries(engines)) {
+  for (let run = 0; run < ENGINE_RUNS; ++run) {
+    for (const [name, [command, args]] of Object.entries(ENGINES)) {
+      const empty = timeEngine(command, args, '').seconds;
       const {seconds, output} = timeEngine(command, args, input);
       reference ??= output;
       if (output !== reference) throw new Error(`${name} answers differently on line ${SLOWEST_LINE}`);
-      times[name].push(seconds);
+      times[name].empty.push(empty * 1000);
+      times[name].line.push(seconds * 1000);
+      times[name].beyond.push((seconds - empty) * 1000);
     }
   }
-  console.log(`line ${SLOWEST_LINE} at level 7 (${(Number(reference.split(' ')[3]) / 1e6).toFixed(1)} M nodes, ${RUNS} runs side ` +
-              `by side): ` + Object.entries(times).map(([name, t]) => `${name} ${median(t).toFixed(2)} s ` +
-                                                                       `(${range(t)})`).join(', '));
+  console.log(`whole runs, ${ENGINE_RUNS} side by side (ms, median and range): empty input / line ${SLOWEST_LINE} at ` +
+              `level 7 (${reference.trim()}) / the line beyond the start (each run less the empty run before it)`);
+  for (const [name, t] of Object.entries(times)) {
+    console.log(`  ${name}: ${median(t.empty).toFixed(1)} (${range(t.empty, 1)}) / ${median(t.line).toFixed(1)} ` +
+                `(${range(t.line, 1)}) / ${median(t.beyond).toFixed(1)} (${range(t.beyond, 1)})`);
+  }
+}
+
+// ---- The computer's searches in played games -----------------------------------------
+
+// The page with search_times.js after its loader, in a folder of its own.
+function timedPage() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-timed-page-'));
+  for (const name of fs.readdirSync(PAGE_DIR)) fs.copyFileSync(path.join(PAGE_DIR, name), path.join(dir, name));
+  const index = path.join(dir, 'index.html');
+  const script = fs.readFileSync(path.join(ROOT, 'bench/web/search_times.js'), 'utf8');
+  const page = fs.readFileSync(index, 'utf8');
+  if (!page.includes('</body>')) throw new Error('the page has no </body>');
+  fs.writeFileSync(index, page.replace('</body>', `<script>\n${script}</script>\n</body>`));
+  return dir;
+}
+
+// One game at level 7, the human playing each turn the move that leaves the
+// computer the largest search (by kalonde-engine's node count); the page's
+// timed searches.
+async function playTimedGame(browser, url) {
+  const state = async () => parseState(await browser.evaluate(() => window.kalonde.state()));
+  const untilState = (predicate, what) => until(async () => {
+    const s = await state();
+    return predicate(s) ? s : null;
+  }, what, 60000);
+  const clickScreen = async (x, y) => {
+    const box = await browser.evaluate(() => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return {x: r.left, y: r.top, w: r.width, h: r.height};
+    });
+    await browser.click(box.x + (x + 0.5) * box.w / 320, box.y + (y + 0.5) * box.h / 200);
+  };
+  await browser.goto(url);
+  await until(() => browser.evaluate(() => window.kalonde && window.kalonde.ready && !!window.kalondeSearchTimes),
+              'the game to start', 20000);
+  for (let s = await untilState((t) => t.phase === 'human', "the human's turn"); s.level < GAME_LEVEL;) {
+    await clickScreen(LEVEL_UP.x, LEVEL_UP.y);
+    const level = s.level + 1;
+    s = await untilState((t) => t.level === level, `level ${level}`);
+  }
+  for (;;) {
+    const s = await untilState((t) => t.phase === 'human' || t.phase === 'over', "the human's turn");
+    if (s.phase === 'over') break;
+    const moves = legalMoves(s.board, HUMAN);
+    const searches = engine(moves.map((m) => ({board: play(s.board, m.row, m.column, HUMAN), level: GAME_LEVEL,
+                                                bit: 0})));
+    let best = 0;
+    searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
+    const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), moves[best].row, moves[best].column);
+    await clickScreen(centre.x, centre.y);
+    await untilState((t) => t.board !== s.board && t.phase !== 'human', 'the move to be taken');
+  }
+  return browser.evaluate(() => window.kalondeSearchTimes);
+}
+
+async function searchesInGames(url) {
+  console.log(`the computer's level-7 searches in games played in the page (${GAMES} games in each browser; ms from ` +
+              'the end of the wait before the turn to its first wait, and the same less the browser\'s turns inside; ' +
+              `the computer's turn lasts at least ${MINIMUM_TURN_MS.toFixed(0)} ms):`);
+  for (const name of ['chromium', 'firefox', 'webkit']) {
+    const browser = await openBrowser(name);
+    const found = [];
+    try {
+      for (let game = 0; game < GAMES; ++game) {
+        found.push(...(await playTimedGame(browser, url)).filter((t) => t.level === GAME_LEVEL));
+      }
+    } finally {
+      await browser.close();
+    }
+    const ms = found.map((t) => t.ms);
+    const own = found.map((t) => t.ownMs);
+    const slowest = found.reduce((a, b) => (b.ms > a.ms ? b : a));
+    console.log(`  ${name}: ${found.length} searches, median ${median(ms).toFixed(1)} ms, slowest ` +
+                `${slowest.ms.toFixed(1)} ms (${slowest.turns} browser turns inside it); less the browser's turns: ` +
+                `median ${median(own).toFixed(1)} ms, slowest ${Math.max(...own).toFixed(1)} ms`);
+  }
 }
 
 // ---- The page in the browser ---------------------------------------------------------
@@ -254,45 +273,33 @@ if (process.argv.includes('--search')) {
   process.exit(0);
 }
 const ONLY_PAGE = process.env.KALONDE_FIGURES === 'page';
-pageWeight();
-if (!ONLY_PAGE) {
+const ONLY_GAMES = process.argv.includes('--games');
+if (!ONLY_GAMES) pageWeight();
+if (!ONLY_PAGE && !ONLY_GAMES) {
   searchSideBySide();
   slowestPosition();
 }
-const benchDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kalonde-bench-page-'));
-for (const name of ['kalonde-engine-web.js', 'kalonde-engine-web.wasm', 'kalonde-engine-web.worker.js']) {
-  fs.copyFileSync(path.join(THREADED_ENGINES, name), path.join(benchDir, name));
-}
-fs.copyFileSync(path.join(ROOT, 'bench/web/engine.html'), path.join(benchDir, 'engine.html'));
-const benchServer = await startServer(benchDir);
+const timed = timedPage();
 const server = await startServer(PAGE_DIR);
-const plainServer = await startServer(PAGE_DIR, {plain: true});
-const chromium = await openBrowser('chromium');
+const timedServer = await startServer(timed);
 try {
-  try {
-    if (!ONLY_PAGE) await threadsSideBySide(chromium, benchServer.url);
-  } finally {
-    await chromium.close();
-  }
-  // A browser of its own for each, so that no other tab's process counts.
-  for (const [what, s] of [['isolated (threads)', server], ['plain (one thread)', plainServer]]) {
-    console.log(`the page ${what}:`);
+  if (!ONLY_PAGE) await searchesInGames(timedServer.url);
+  if (!ONLY_GAMES) {
+    // A browser of its own for each, so that no other tab's process counts.
     const own = await openBrowser('chromium');
     try {
-      await timeToTitle(own.page.browser(), s.url);
+      await timeToTitle(own.page.browser(), server.url);
+    } finally {
       await own.close();
-    } catch (e) {
-      await own.close();
-      throw e;
     }
     const idle = await openBrowser('chromium');
     try {
-      await idleCpu(idle.page.browser(), s.url);
+      await idleCpu(idle.page.browser(), server.url);
     } finally {
       await idle.close();
     }
   }
 } finally {
-  for (const s of [server, plainServer, benchServer]) await s.stop();
-  fs.rmSync(benchDir, {recursive: true, force: true});
+  for (const s of [server, timedServer]) await s.stop();
+  fs.rmSync(timed, {recursive: true, force: true});
 }

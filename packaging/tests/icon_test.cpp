@@ -144,6 +144,53 @@ TEST(IconImage, PngRoundTripAndWriteFailure)
     EXPECT_FALSE(error.empty());
 }
 
+// An indexed PNG: an image of few colours comes back exactly, one of many
+// colours within a few steps of each channel, transparent where it was.
+TEST(IconImage, PalettePngKeepsFewColoursExactlyAndManyClosely)
+{
+    test_support::ScratchDir scratch;
+    const Image few = picture({"KW.", "R.W", "..K"});
+    std::string error;
+    ASSERT_TRUE(icon::write_palette_png("few.png", few, error)) << error;
+    Image back;
+    ASSERT_TRUE(read_png("few.png", back));
+    EXPECT_EQ(back.rgba, few.rgba);
+
+    // 64 x 64 smooth blends of 4,096 colours, a transparent border and half-transparent corners.
+    Image many;
+    many.width = many.height = 64;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool border = x == 0 || y == 0 || x == 63 || y == 63;
+            const int alpha = border ? 0 : (x < 8 && y < 8 ? 128 : 255);
+            const std::array<std::uint8_t, 4> colour{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                                                     static_cast<std::uint8_t>(128 + (x + y) % 8),
+                                                     static_cast<std::uint8_t>(alpha)};
+            many.rgba.insert(many.rgba.end(), colour.begin(), colour.end());
+        }
+    }
+    ASSERT_TRUE(icon::write_palette_png("many.png", many, error)) << error;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&png, "many.png"), 0);
+    EXPECT_NE(png.format & PNG_FORMAT_FLAG_COLORMAP, 0u) << "not an indexed PNG";
+    png_image_free(&png);
+    ASSERT_TRUE(read_png("many.png", back));
+    int worst = 0;
+    for (std::size_t i = 0; i < many.rgba.size(); i += 4) {
+        if (many.rgba[i + 3] == 0) {
+            ASSERT_EQ(back.rgba[i + 3], 0) << "pixel " << i / 4 << " is no longer transparent";
+            continue;
+        }
+        for (int c = 0; c < 4; ++c) {
+            worst = std::max(worst, std::abs(back.rgba[i + c] - many.rgba[i + c]));
+        }
+    }
+    EXPECT_LE(worst, 24) << "a colour moved this far";
+
+    EXPECT_FALSE(icon::write_palette_png("no such folder/icon.png", few, error));
+}
+
 // The icons the build drew with the game's renderer: the right size, the
 // board in the middle, transparent around it, in many colours.
 TEST(BuiltIcons, ShowTheBoardOnATransparentGround)

@@ -2,7 +2,7 @@
 // checks are written once: Debian's chromium and firefox-esr through
 // puppeteer-core (Chrome's protocol and WebDriver BiDi), and WebKitGTK's
 // MiniBrowser through our own WebDriver client. Each opened browser is
-// {name, threads, touch, goto, evaluate, move, click, tap, key, screenshot,
+// {name, touch, goto, evaluate, move, click, tap, key, screenshot,
 // setSize, title, close}; sizes are of the page's viewport in CSS pixels.
 import fs from 'node:fs';
 import os from 'node:os';
@@ -29,7 +29,6 @@ function chromiumArgs() {
 function puppeteerBrowser(name, browser, page, cleanUp, touch) {
   return {
     name,
-    threads: true, // both give the page shared memory when it is isolated
     touch,
     page,
     goto: (url) => page.goto(url),
@@ -84,7 +83,6 @@ async function openWebKit() {
   const session = await startWebKit();
   const opened = {
     name: 'webkit',
-    threads: false, // WebKitGTK gives pages no SharedArrayBuffer
     touch: false,
     goto: (url) => session.goto(url),
     evaluate: (fn, ...args) => session.evaluate(fn, ...args),

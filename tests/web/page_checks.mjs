@@ -26,8 +26,6 @@ const QUIT = {x: 35, y: 28};
 const LEVEL_DOWN = {x: 233, y: 23};
 const LEVEL_UP = {x: 281, y: 23};
 const START_BOARD = '0'.repeat(44) + '21' + '0'.repeat(8) + '12' + '0'.repeat(44);
-// A level-7 search this big takes long enough for a press to land inside it.
-const LONG_SEARCH_NODES = 30e6;
 const VIEW = {width: 960, height: 750};
 const PHONE = {width: 390, height: 844};
 // The engines whose touch screen the tests can drive.
@@ -45,15 +43,8 @@ const FAULTS = {
     bytes[bytes.length - 100] ^= 0xFF;
     fs.writeFileSync(file, bytes);
   },
-  'no-module': (dir) => {
-    fs.rmSync(path.join(dir, 'kalonde.wasm'));
-    fs.rmSync(path.join(dir, 'kalonde-threads.wasm'));
-  },
-  'damaged-module': (dir) => {
-    for (const name of ['kalonde.wasm', 'kalonde-threads.wasm']) {
-      fs.truncateSync(path.join(dir, name), 5000);
-    }
-  },
+  'no-module': (dir) => fs.rmSync(path.join(dir, 'kalonde.wasm')),
+  'damaged-module': (dir) => fs.truncateSync(path.join(dir, 'kalonde.wasm'), 5000),
   'no-vector-instructions': (dir) => {
     const file = path.join(dir, 'index.html');
     const page = fs.readFileSync(file, 'utf8');
@@ -68,8 +59,6 @@ function copyPage(dir) {
 
 // A check that fails, rather than waits for ever, when a browser stops answering.
 const CHECK_TIMEOUT_MS = 120000;
-// The check that plays up to four games to find a long search.
-const LONG_SEARCH_CHECK_TIMEOUT_MS = 480000;
 
 function check(name, options, fn) {
   return fn ? test(name, {timeout: CHECK_TIMEOUT_MS, ...options}, fn) : test(name, {timeout: CHECK_TIMEOUT_MS}, options);
@@ -180,15 +169,37 @@ export function definePageChecks(engineName) {
       if (newBuild) fs.rmSync(newBuild, {recursive: true, force: true});
     });
 
-    check('loads the build the browser can run, shows the title, then flies the board in', async () => {
+    check('runs from a plain static server, shows the title, then flies the board in', async () => {
       await open(server.url);
-      const build = await browser.evaluate(() => window.kalondeBuild);
-      assert.equal(build, browser.threads ? 'kalonde-threads' : 'kalonde');
+      assert.equal(await browser.evaluate(() => self.crossOriginIsolated === true), false,
+                   'the page runs without cross-origin isolation');
       await until(async () => (await screen()).palette.some((v) => v > 8), 'the title to fade in', 10000);
       assert.equal((await state()).phase, 'title');
       await shot('title');
       await untilState((s) => s.phase === 'intro', 'the fly-in', 20000);
       await shot('fly-in');
+    });
+
+    check('names icons that load at their sizes, each in 256 colours to be light', async () => {
+      const icons = await browser.evaluate(async () => {
+        const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+        const named = Array.from(document.querySelectorAll('link[rel=icon], link[rel=apple-touch-icon]'))
+          .map((link) => ({src: link.href, sizes: link.getAttribute('sizes')}))
+          .concat(manifest.icons.map((icon) => ({src: new URL(icon.src, document.baseURI).href, sizes: icon.sizes})));
+        return Promise.all(named.map((icon) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve({...icon, loaded: `${image.naturalWidth}x${image.naturalHeight}`});
+          image.onerror = () => resolve({...icon, loaded: 'nothing'});
+          image.src = icon.src;
+        })));
+      });
+      assert.ok(icons.length >= 4, `the page names ${icons.length} icons`);
+      for (const icon of icons) {
+        assert.equal(icon.loaded, icon.sizes, icon.src);
+        // The PNG's colour type (byte 25) is 3, indexed.
+        const file = fs.readFileSync(path.join(PAGE_DIR, path.basename(new URL(icon.src).pathname)));
+        assert.equal(file[25], 3, `${icon.src} is not an indexed PNG`);
+      }
     });
 
     check('shows the rest view byte for byte as the headless machine does', async () => {
@@ -280,66 +291,28 @@ export function definePageChecks(engineName) {
            await shot('answer');
          });
 
-    // Quick answers at level 1 until a move leaves the computer a long search at level 7; late in a game,
-    // half as long a search is taken. The human plays the move with the longest search each turn, which
-    // leaves about one game in seven without one (the tie-break bit, read from the clock, picks the
-    // computer's answers): then the game is ended by a new one and tried again.
-    async function findLongSearch() {
-      for (let turn = 0; turn < 45; ++turn) {
-        const s = await untilState((t) => humanWaits(t) || t.phase === 'over', "the human's turn");
-        if (s.phase === 'over') return null;
-        const moves = legalMoves(s.board, HUMAN);
-        const searches = engine(moves.map((m) => ({board: play(s.board, m.row, m.column, HUMAN), level: 7,
-                                                    bit: 0})));
-        let best = 0;
-        searches.forEach((search, i) => { if (search.nodes > searches[best].nodes) best = i; });
-        if (searches[best].nodes >= (turn < 25 ? LONG_SEARCH_NODES : LONG_SEARCH_NODES / 2)) {
-          return {...moves[best], board: s.board};
-        }
-        await clickSquare(moves[best].row, moves[best].column);
-        await untilState((t) => t.board !== s.board && t.phase !== 'human', 'the move to be taken');
-      }
-      return null;
-    }
-
-    check('starts a new game at once when new game is pressed while the computer thinks at level 7',
-          {timeout: LONG_SEARCH_CHECK_TIMEOUT_MS}, async () => {
-      let chosen = null;
-      for (let game = 0; game < 4 && !chosen; ++game) {
-        if (game > 0) {
-          await clickScreen(NEW_GAME.x, NEW_GAME.y);
-          await untilState((s) => s.board === START_BOARD && humanWaits(s), 'a new game to try again', 20000);
-        }
-        await setLevel(1);
-        chosen = await findLongSearch();
-      }
-      assert.ok(chosen, 'no long search came up in four games');
+    // The computer's turn lasts at least 12 ticks (about 0.66 s) however quickly it finds its move: the press
+    // lands in that turn, and is taken at once, so the computer never plays its answer.
+    check('starts a new game at once when new game is pressed while the computer thinks at level 7', async () => {
       await setLevel(7);
-      await clickSquare(chosen.row, chosen.column);
-      const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn at level 7", 10000);
-
-      // The cursor follows the pointer while the computer thinks.
-      const spot = {x: 250, y: 160};
-      const region = () => browser.evaluate((x, y) => {
-        const indexes = window.kalonde.screen().indexes;
-        return Array.from({length: 12}, (_, dy) => Array.from(indexes.slice((y + dy) * 320 + x, (y + dy) * 320 + x + 8)))
-          .join(';');
-      }, spot.x, spot.y);
-      const before = await region();
-      const p = await pagePoint(spot.x, spot.y);
-      await browser.move(p.x, p.y);
-      await until(async () => (await region()) !== before, 'the cursor to follow the pointer', 5000);
-      assert.equal((await state()).phase, 'thinking', 'the search ended before the cursor moved');
-      await shot('thinking');
-
-      await clickScreen(NEW_GAME.x, NEW_GAME.y);
+      const before = await state();
+      const move = legalMoves(before.board, HUMAN)[0];
+      const newGame = await pagePoint(NEW_GAME.x, NEW_GAME.y);
+      await clickSquare(move.row, move.column);
+      const thinking = await until(async () => {
+        const [title, line] = await browser.evaluate(() => [document.title, window.kalonde.state()]);
+        const s = parseState(line);
+        return s.phase === 'thinking' && title === 'Kalonde \u2014 thinking (level 7)' ? s : null;
+      }, "the computer's turn at level 7", 10000, 1);
+      await browser.click(newGame.x, newGame.y);
       const seen = [];
-      const fresh = await untilState((s) => {
-        seen.push(s.phase);
+      await untilState((s) => {
+        seen.push(s);
         return s.board === START_BOARD && s.level === 3;
       }, 'the new game', 10000);
-      assert.ok(!seen.includes('computer'), `the computer moved before the new game (${seen.join(' ')})`);
-      assert.notEqual(fresh.board, thinking.board);
+      assert.equal(thinking.board, play(before.board, move.row, move.column, HUMAN), "the human's move");
+      const moved = seen.filter((s) => s.phase === 'computer' || (s.board !== thinking.board && s.board !== START_BOARD));
+      assert.deepEqual(moved.map((s) => s.line), [], 'the computer played its answer before the new game');
       await untilState(humanWaits, "the new game's first turn", 20000);
       await shot('new-game');
     });
@@ -362,6 +335,44 @@ export function definePageChecks(engineName) {
       await untilState(humanWaits, "the human's next turn", 20000);
       assert.equal(await browser.title(), 'Kalonde \u2014 your move');
       await shot('keys');
+    });
+
+    // Enter and Space press the page's focused button, and the game takes neither: the pointer rests on a square
+    // where either would place a disc. A game key after them shows that none of them waits in the game's queue.
+    check('leaves Enter and Space to the focused button beside the picture', async () => {
+      const before = await untilState(humanWaits, "the human's turn", 20000);
+      const move = legalMoves(before.board, HUMAN)[0];
+      const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), move.row, move.column);
+      const p = await pagePoint(centre.x, centre.y);
+      await browser.move(p.x, p.y);
+      // Fullscreen once the stage fills the screen with the picture in it.
+      const view = () => browser.evaluate(() => ({
+        focused: document.activeElement ? document.activeElement.id : '',
+        full: !!document.fullscreenElement,
+        canvas: document.getElementById('screen').getBoundingClientRect().width,
+        width: innerWidth,
+        height: innerHeight,
+      })).then((v) => ({...v, full: v.full && v.canvas === letterbox(v.width, v.height).w}));
+      for (const key of ['Enter', ' ']) {
+        // The button lets the focus go when pressed, after which Tab goes past it: it is focused again directly.
+        if (key === 'Enter') {
+          await browser.key('Tab');
+        } else {
+          await browser.evaluate(() => document.getElementById('fullscreen').focus());
+        }
+        await until(async () => (await view()).focused === 'fullscreen', 'the focus on the Fullscreen button', 5000);
+        await browser.key(key);
+        await until(async () => (await view()).full, `fullscreen by ${key} on the focused button`, 5000);
+        if (key === 'Enter') await shot('focused-button');
+        await browser.key('Enter', ['Alt']);
+        await until(async () => !(await view()).full, 'the page again', 5000);
+      }
+      await browser.key('+');
+      const after = await untilState((s) => s.level === before.level + 1, 'the level up by +', 5000);
+      assert.equal(after.board, before.board, 'Enter or Space on the focused button placed a disc');
+      assert.equal(after.phase, 'human');
+      await browser.key('-');
+      await untilState((s) => s.level === before.level, 'the level down by -', 5000);
     });
 
     check("fits a phone's screen: the hint beside the picture, never over it", async () => {
@@ -389,8 +400,13 @@ export function definePageChecks(engineName) {
       assert.match(lines[1], /^╔═{49}╗$/);
       assert.equal(lines[2], `║${' '.repeat(18)}**KALONDE**${' '.repeat(20)}║`);
       assert.match(lines[9], /^╚═{49}╝$/);
-      assert.equal(await browser.evaluate(() => document.getElementById('exit-code').textContent), 'Exit code 28.');
-      assert.ok(await browser.evaluate(() => document.getElementById('again').offsetParent !== null));
+      // The exit code goes to the console and the hook, not to the player.
+      assert.equal(await browser.evaluate(() => window.kalonde.exitCode), 28);
+      assert.doesNotMatch(await browser.evaluate(() => document.body.innerText), /exit code/i);
+      assert.deepEqual(await browser.evaluate(() => {
+        const again = document.getElementById('again');
+        return {shown: again.offsetParent !== null, text: again.textContent};
+      }), {shown: true, text: 'Play again'});
       assert.equal(await browser.title(), 'Kalonde \u2014 the game has ended');
       // Each of the box's lines stands on one line of the screen, inside it.
       const fit = await browser.evaluate(() => {
@@ -422,6 +438,12 @@ export function definePageChecks(engineName) {
       // report its state as it was when the page first saw it).
       await until(() => browser.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => !!r && !!r.active)),
                   'the service worker to keep the page', 20000, 100);
+      // It keeps what the page plays with, and nothing the first visit did not need.
+      const kept = await browser.evaluate(() => caches.keys()
+        .then((names) => Promise.all(names.map((name) => caches.open(name).then((cache) => cache.keys()))))
+        .then((lists) => lists.flat().map((request) => new URL(request.url).pathname).sort()));
+      assert.deepEqual(kept, ['/', '/icon-48.png', '/kalonde.data', '/kalonde.js', '/kalonde.wasm',
+                              '/kalonde.webmanifest']);
       await server.stop();
       // The page reloads itself as a player would (a navigation by Firefox's
       // remote protocol is refused by the service worker's answer).
@@ -487,29 +509,41 @@ export function definePageChecks(engineName) {
                      'the text screen', 10000);
       }
 
+      // What the player reads: what happened, and what to do, never how to build the page. A new try is offered
+      // where one may mend it.
+      const RELOAD = /; reload the page, and check its address; if it happens again, the game's files on this server are incomplete or damaged: tell whoever runs the site$/;
       const cases = [
         ['opened from the disk', () => pathToFileURL(path.join(faults, 'disk', 'index.html')).href,
-         'Error: Data file(s) not found', /opened from the disk \(file:\/\/\).*scripts\/serve-web DIR, or run \.\/play --web/],
+         'Error: the game cannot start from a file on the disk',
+         /opened from the disk \(file:\/\/\); open the game through a web server \(the README says how\)$/, null],
         ['the data file missing', () => `${faultServer.url}no-data/`,
-         'Error: Data file(s) not found', /kalonde\.data was not found on the server \(HTTP 404\).*scripts\/build-web/],
+         'Error: Data file(s) not found', /kalonde\.data was not found on the server \(HTTP 404\)/, 'Try again'],
         ['the data file short', () => `${faultServer.url}short-data/`,
-         'Error: Data file(s) not found', /kalonde\.data is short \(40000 of \d+ bytes\).*scripts\/build-web/],
+         'Error: Data file(s) not found', /kalonde\.data is short \(40000 of \d+ bytes\)/, 'Try again'],
         ['the data file damaged', () => `${faultServer.url}damaged-data/`,
-         'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/],
+         'Error: Data file(s) not found', /kalonde\.data is damaged \(its check sum does not match\)/, 'Try again'],
         ['the module missing', () => `${faultServer.url}no-module/`,
-         'Error: the game could not be loaded', /kalonde(-threads)?\.wasm was not found on the server \(HTTP 404\)/],
+         'Error: the game could not be loaded', /kalonde\.wasm was not found on the server \(HTTP 404\)/, 'Try again'],
         ['the module damaged', () => `${faultServer.url}damaged-module/`,
-         'Error: the game could not be loaded', /the module cannot be compiled .*another build.*scripts\/build-web/],
+         'Error: the game could not be loaded', /the module cannot be compiled .*another build/, 'Try again'],
         ['no vector instructions', () => `${faultServer.url}no-vector-instructions/`,
-         'Error: the game could not be loaded', /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4/],
+         'Error: the game could not be loaded',
+         /vector instructions \(SIMD\); play in Chrome or Edge 91, Firefox 89, Safari 16\.4 or later$/, null],
       ];
-      for (const [what, url, message, cause] of cases) {
+      for (const [what, url, message, cause, again] of cases) {
         check(what, async () => {
           const lines = (await textScreen(url())).split('\n');
           assert.equal(lines[0], message);
           assert.match(lines[1], /^kalonde: /);
           assert.match(lines[1], cause);
+          if (again) assert.match(lines[1], RELOAD);
+          assert.doesNotMatch(lines[1], /scripts\/|build-web|\.\/play/, 'build instructions on the player\'s screen');
           assert.equal(lines.length, 2, `more than the message and its cause: ${lines.join(' | ')}`);
+          const button = await browser.evaluate(() => {
+            const b = document.getElementById('again');
+            return b.offsetParent !== null ? b.textContent : null;
+          });
+          assert.equal(button, again, 'the offer to try again');
           await shot(`fault-${what.replaceAll(' ', '-')}`);
         });
       }

@@ -13,11 +13,10 @@ export const SHOTS_DIR = path.resolve(process.env.KALONDE_SHOTS || path.join(ROO
 
 // ---- The local server ---------------------------------------------------------------
 
-// Serves dir on 127.0.0.1 at a free port or the one given (scripts/serve-web),
-// cross-origin isolated unless plain: {url, pid, stop()}.
-export async function startServer(dir, {plain = false, port = null} = {}) {
-  const args = [path.join(ROOT, 'scripts/serve-web'), ...(plain ? ['--plain'] : []), dir,
-                ...(port ? [String(port)] : [])];
+// Serves dir on 127.0.0.1 at a free port or the one given (scripts/serve-web):
+// {url, pid, stop()}.
+export async function startServer(dir, {port = null} = {}) {
+  const args = [path.join(ROOT, 'scripts/serve-web'), dir, ...(port ? [String(port)] : [])];
   const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'pipe']});
   let log = '';
   const url = await new Promise((resolve, reject) => {
@@ -127,12 +126,10 @@ function runTool(relative, args, input) {
 }
 
 // kalonde-engine's answers for the computer to move, one {row, column,
-// value, nodes} a position; positions are {board, level, bit}. The answers
-// are the same on any number of threads, so it searches on every core.
+// value, nodes} a position; positions are {board, level, bit}.
 export function engine(positions) {
   const input = positions.map((p) => `${p.board} ${p.level} ${p.bit}\n`).join('');
-  const threads = String(Math.min(os.cpus().length, 256));
-  return runTool('tools/engine/kalonde-engine', ['--threads', threads], input).trim().split('\n').map((line) => {
+  return runTool('tools/engine/kalonde-engine', [], input).trim().split('\n').map((line) => {
     const [row, column, value, nodes] = line.split(' ').map(Number);
     return {row, column, value, nodes};
   });

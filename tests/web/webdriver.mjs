@@ -10,8 +10,8 @@ export const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu
 // Every command has its own limit: a session's start hangs when there is no display.
 const COMMAND_TIMEOUT_MS = 30000;
 // The W3C names of the keys the page is played with.
-const KEYS = {Enter: '\uE007', Alt: '\uE00A', ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014',
-              ArrowDown: '\uE015'};
+const KEYS = {Tab: '\uE004', Enter: '\uE007', Alt: '\uE00A', ArrowLeft: '\uE012', ArrowUp: '\uE013',
+              ArrowRight: '\uE014', ArrowDown: '\uE015'};
 
 function freePort() {
   return new Promise((resolve, reject) => {

@@ -4,8 +4,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace icon {
 
@@ -147,6 +149,215 @@ bool write_png(const std::string& path, const Image& image, std::string& error)
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGBA;
     if (png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) == 0) {
+        error = png.message;
+        png_image_free(&png);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+constexpr std::size_t PALETTE_COLOURS = 255; // besides the transparent colour at index 0
+// The top bits of red, green, blue and alpha that group colours when there
+// are too many to keep.
+constexpr int GROUP_COLOUR_BITS = 5;
+constexpr int GROUP_ALPHA_BITS = 4;
+
+using Colour = std::array<std::uint8_t, CHANNELS>;
+
+std::uint32_t exact_key(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+           static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+std::uint32_t group_key(const std::uint8_t* p)
+{
+    const int colour_shift = 8 - GROUP_COLOUR_BITS;
+    const int alpha_shift = 8 - GROUP_ALPHA_BITS;
+    return static_cast<std::uint32_t>(p[0] >> colour_shift) << (2 * GROUP_COLOUR_BITS + GROUP_ALPHA_BITS) |
+           static_cast<std::uint32_t>(p[1] >> colour_shift) << (GROUP_COLOUR_BITS + GROUP_ALPHA_BITS) |
+           static_cast<std::uint32_t>(p[2] >> colour_shift) << GROUP_ALPHA_BITS | static_cast<std::uint32_t>(p[3] >> alpha_shift);
+}
+
+std::size_t nearest(const std::vector<Colour>& palette, const std::uint8_t* p)
+{
+    std::size_t best = 1;
+    long best_distance = -1;
+    for (std::size_t i = 1; i < palette.size(); ++i) {
+        long distance = 0;
+        for (int c = 0; c < CHANNELS; ++c) {
+            const long d = static_cast<long>(palette[i][c]) - p[c];
+            distance += d * d;
+        }
+        if (best_distance < 0 || distance < best_distance) {
+            best = i;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+// Pixels of one group of colours (or of one box of groups).
+struct Group {
+    std::size_t count = 0;
+    std::array<std::uint64_t, CHANNELS> sum{};
+
+    Colour mean() const
+    {
+        Colour m{};
+        for (int c = 0; c < CHANNELS; ++c) {
+            m[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+        }
+        return m;
+    }
+    void add(const Group& other)
+    {
+        count += other.count;
+        for (int c = 0; c < CHANNELS; ++c) {
+            sum[c] += other.sum[c];
+        }
+    }
+};
+
+std::map<std::uint32_t, Group> colour_groups(const Image& image)
+{
+    std::map<std::uint32_t, Group> groups;
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &image.rgba[i * CHANNELS];
+        if (p[ALPHA] != 0) {
+            Group& g = groups[group_key(p)];
+            ++g.count;
+            for (int c = 0; c < CHANNELS; ++c) {
+                g.sum[c] += p[c];
+            }
+        }
+    }
+    return groups;
+}
+
+// Median cut: the groups split into up to PALETTE_COLOURS boxes, each time
+// the box with the widest spread of one channel at the pixels' median along
+// it; a box's colour is its pixels' mean.
+std::vector<Group> cut_boxes(const std::map<std::uint32_t, Group>& groups)
+{
+    struct Entry {
+        Colour mean;
+        Group group;
+    };
+    std::vector<Entry> entries;
+    for (const auto& [key, g] : groups) {
+        entries.push_back({g.mean(), g});
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> boxes{{0, entries.size()}};
+    while (boxes.size() < PALETTE_COLOURS) {
+        std::size_t widest = boxes.size();
+        int channel = 0;
+        int spread = 0;
+        for (std::size_t b = 0; b < boxes.size(); ++b) {
+            for (int c = 0; c < CHANNELS; ++c) {
+                int low = 255;
+                int high = 0;
+                for (std::size_t i = boxes[b].first; i < boxes[b].second; ++i) {
+                    low = std::min<int>(low, entries[i].mean[c]);
+                    high = std::max<int>(high, entries[i].mean[c]);
+                }
+                if (high - low > spread) {
+                    widest = b;
+                    channel = c;
+                    spread = high - low;
+                }
+            }
+        }
+        if (widest == boxes.size()) {
+            break; // every box holds one colour
+        }
+        const auto [first, last] = boxes[widest];
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                         entries.begin() + static_cast<std::ptrdiff_t>(last),
+                         [channel](const Entry& a, const Entry& b) { return a.mean[channel] < b.mean[channel]; });
+        std::size_t total = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            total += entries[i].group.count;
+        }
+        std::size_t split = first + 1;
+        for (std::size_t i = first, seen = 0; i + 1 < last; ++i) {
+            seen += entries[i].group.count;
+            split = i + 1;
+            if (2 * seen >= total) {
+                break;
+            }
+        }
+        boxes[widest] = {first, split};
+        boxes.emplace_back(split, last);
+    }
+    std::vector<Group> result;
+    for (const auto& [first, last] : boxes) {
+        Group box;
+        for (std::size_t i = first; i < last; ++i) {
+            box.add(entries[i].group);
+        }
+        result.push_back(box);
+    }
+    return result;
+}
+
+// The palette (index 0 transparent) and each pixel's index.
+void quantize(const Image& image, std::vector<Colour>& palette, std::vector<std::uint8_t>& indexes)
+{
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    std::map<std::uint32_t, std::size_t> exact;
+    for (std::size_t i = 0; i < pixels && exact.size() <= PALETTE_COLOURS; ++i) {
+        const std::uint8_t* p = &image.rgba[i * CHANNELS];
+        if (p[ALPHA] != 0) {
+            exact.emplace(exact_key(p), 0);
+        }
+    }
+    palette.assign(1, Colour{0, 0, 0, 0});
+    std::map<std::uint32_t, std::size_t> index_of; // by exact key, or by group key when grouped
+    const bool grouped = exact.size() > PALETTE_COLOURS;
+    if (!grouped) {
+        for (auto& [key, index] : exact) {
+            index = palette.size();
+            palette.push_back(Colour{static_cast<std::uint8_t>(key >> 24), static_cast<std::uint8_t>(key >> 16),
+                                     static_cast<std::uint8_t>(key >> 8), static_cast<std::uint8_t>(key)});
+        }
+        index_of = exact;
+    } else {
+        const std::map<std::uint32_t, Group> groups = colour_groups(image);
+        for (const Group& g : cut_boxes(groups)) {
+            palette.push_back(g.mean());
+        }
+        for (const auto& [key, g] : groups) {
+            const Colour mean = g.mean();
+            index_of[key] = nearest(palette, mean.data());
+        }
+    }
+    indexes.assign(pixels, 0);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint8_t* p = &image.rgba[i * CHANNELS];
+        if (p[ALPHA] != 0) {
+            indexes[i] = static_cast<std::uint8_t>(index_of[grouped ? group_key(p) : exact_key(p)]);
+        }
+    }
+}
+
+} // namespace
+
+bool write_palette_png(const std::string& path, const Image& image, std::string& error)
+{
+    std::vector<Colour> palette;
+    std::vector<std::uint8_t> indexes;
+    quantize(image, palette, indexes);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGBA_COLORMAP;
+    png.colormap_entries = static_cast<png_uint_32>(palette.size());
+    if (png_image_write_to_file(&png, path.c_str(), 0, indexes.data(), 0, palette.data()) == 0) {
         error = png.message;
         png_image_free(&png);
         return false;

@@ -43,6 +43,13 @@ Image resample(const Image& source, int size);
 // Writes an 8-bit RGBA PNG. On failure returns false and says why.
 bool write_png(const std::string& path, const Image& image, std::string& error);
 
+// Writes an indexed PNG of at most 256 colours, a fraction of the size of
+// RGBA: an image of at most 255 colours keeps them exactly (index 0 is the
+// transparent colour); for a larger one its colours, grouped by each
+// channel's top bits, are cut into 255 by the median cut, and every pixel
+// takes the nearest of them. On failure returns false and says why.
+bool write_palette_png(const std::string& path, const Image& image, std::string& error);
+
 // The PNG form of an image, in memory. On failure returns false and says why.
 bool encode_png(const Image& image, std::vector<std::uint8_t>& out, std::string& error);
 

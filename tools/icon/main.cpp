@@ -1,12 +1,13 @@
 // kalonde-icon: draws the board at rest with a few discs, the way the game
 // shows it, and writes it as square PNG icons.
 //
-// Usage: kalonde-icon SIZE FILE [SIZE FILE ...]
+// Usage: kalonde-icon [--palette] SIZE FILE [SIZE FILE ...]
 //        kalonde-icon --ico FILE
 // Run from the folder that holds resource/. Each SIZE (16 to 1024) gives one
 // FILE of SIZE x SIZE pixels; the board is cropped to its own outline and
-// everything around it is transparent. --ico writes one Windows icon file
-// with the sizes Windows shows (16 to 256).
+// everything around it is transparent. --palette writes them with at most
+// 256 colours, a fraction of the size (the page's icons). --ico writes one
+// Windows icon file with the sizes Windows shows (16 to 256).
 #include "icon_image.h"
 
 #include "frame/startup.h"
@@ -41,6 +42,7 @@ struct Request {
 };
 
 constexpr const char* ICO_OPTION = "--ico";
+constexpr const char* PALETTE_OPTION = "--palette";
 constexpr int ICO_SIZES[] = {16, 20, 24, 32, 40, 48, 64, 256};
 
 // The title and the fly-in take a few seconds of the machine's virtual
@@ -135,8 +137,8 @@ bool parse_size(const char* text, int& size)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: kalonde-icon SIZE FILE [SIZE FILE ...]   (SIZE %d to %d, run from the folder "
-                         "that holds resource/)\n"
+    std::fprintf(stderr, "usage: kalonde-icon [--palette] SIZE FILE [SIZE FILE ...]   (SIZE %d to %d, run from the "
+                         "folder that holds resource/; --palette: at most 256 colours)\n"
                          "       kalonde-icon --ico FILE                  (a Windows icon of sizes 16 to 256)\n",
                  MIN_SIZE, MAX_SIZE);
     return EXIT_USAGE;
@@ -148,12 +150,14 @@ int main(int argc, char** argv)
 {
     std::vector<Request> requests;
     std::string ico_path;
-    if (argc == 3 && std::strcmp(argv[1], ICO_OPTION) == 0) {
+    const bool palette = argc > 1 && std::strcmp(argv[1], PALETTE_OPTION) == 0;
+    const int first = palette ? 2 : 1;
+    if (!palette && argc == 3 && std::strcmp(argv[1], ICO_OPTION) == 0) {
         ico_path = argv[2];
-    } else if (argc < 3 || argc % 2 == 0) {
+    } else if (argc - first < 2 || (argc - first) % 2 != 0) {
         return usage();
     }
-    for (int i = 1; ico_path.empty() && i + 1 < argc; i += 2) {
+    for (int i = first; ico_path.empty() && i + 1 < argc; i += 2) {
         Request request{0, argv[i + 1]};
         if (!parse_size(argv[i], request.size) || request.path.empty()) {
             return usage();
@@ -189,7 +193,8 @@ int main(int argc, char** argv)
     }
     for (const Request& request : requests) {
         std::string error;
-        if (!icon::write_png(request.path, icon::resample(picture, request.size), error)) {
+        const icon::Image image = icon::resample(picture, request.size);
+        if (!(palette ? icon::write_palette_png(request.path, image, error) : icon::write_png(request.path, image, error))) {
             std::fprintf(stderr, "kalonde-icon: %s: %s\n", request.path.c_str(), error.c_str());
             return EXIT_FAILURE_CODE;
         }

@@ -16,4 +16,6 @@ void kalonde_page_wait(int ms);
 void kalonde_page_yield();
 void kalonde_page_wake();
 void kalonde_page_toggle_fullscreen();
+// 1 when one of the page's controls has the focus.
+int kalonde_page_control_focused();
 }

@@ -69,8 +69,8 @@ mergeInto(LibraryManager.library, {
       page.picture.height = 200;
       page.enlarged = document.createElement('canvas');
     }
-    // The pixels are copied out of the program's memory, which the threaded
-    // build shares with its workers, and ImageData refuses shared memory.
+    // The pixels are copied out of the program's memory into the page's own
+    // ImageData, made once.
     if (!page.image) page.image = new ImageData(320, 200);
     page.image.data.set(HEAPU8.subarray(pixels, pixels + 320 * 200 * 4));
     page.context(page.picture, false).putImageData(page.image, 0, 0);
@@ -107,12 +107,15 @@ mergeInto(LibraryManager.library, {
     KalondePage.element('text').textContent += (cause ? 'kalonde: ' + cause : UTF8ToString(line)) + '\n';
   },
 
-  // The program has ended, after a game or before one could start: the
-  // exit code, the tab's title, and the way to play again.
+  // The program has ended, after a game or before one could start: the tab's
+  // title and the way to play again (or try again) on the page, the exit
+  // code in the console and in the test hook.
   kalonde_page_ended__deps: ['$KalondePage'],
   kalonde_page_ended: function(code, played) {
     document.body.classList.add('text-mode', 'ended');
-    KalondePage.element('exit-code').textContent = 'Exit code ' + code + '.';
+    KalondePage.element('again').textContent = played ? 'Play again' : 'Try again';
+    console.info('kalonde: the program ended with exit code ' + code);
+    if (window.kalonde) window.kalonde.exitCode = code;
     document.title = played ? 'Kalonde \u2014 the game has ended' : 'Kalonde \u2014 could not start';
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen();
   },
@@ -144,6 +147,13 @@ mergeInto(LibraryManager.library, {
   kalonde_page_wake__deps: ['$KalondePage'],
   kalonde_page_wake: function() {
     KalondePage.resumeSoon();
+  },
+
+  // 1 when one of the page's controls (a button, a field) has the focus:
+  // the keys are then its own.
+  kalonde_page_control_focused: function() {
+    var focused = document.activeElement;
+    return focused && focused !== document.body && focused !== document.documentElement ? 1 : 0;
   },
 
   kalonde_page_toggle_fullscreen__deps: ['$KalondePage'],

@@ -2,9 +2,10 @@
 // page plays with no network after its first visit. The network comes first,
 // so that a new build is played as soon as it is served, and each answer it
 // gives refreshes the kept copy; the kept copy answers when the network
-// cannot. A new build brings a new worker (its version and its list of
-// files are written in by scripts/build-web), which keeps the new build's
-// files and drops the copies kept before.
+// cannot. At its install it keeps only what the page plays with: the page
+// itself and the files of FILES. A new build brings a new worker (its
+// version and its list of files are written in by scripts/build-web), which
+// keeps the new build's files and drops the copies kept before.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = [@FILES@];
@@ -14,8 +15,8 @@ self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(['./', ...FILES])).then(() => self.skipWaiting()));
 });
 
-// The page that installed the worker is not taken over (its threads' workers
-// would be too): the next visit is answered by the worker.
+// The page that installed the worker is not taken over: the next visit is
+// answered by the worker.
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
     .then((names) => Promise.all(names.filter((name) => name.startsWith('kalonde-') && name !== CACHE)

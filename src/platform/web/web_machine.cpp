@@ -23,13 +23,11 @@
 #include "platform/platform.h"
 #include "platform/web/page_calls.h"
 #include "platform/web/page_logic.h"
-#include "platform/web/page_signal_waiter.h"
 #include "platform/web/web_machine.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -185,7 +183,8 @@ bool is_alt_enter(const EmscriptenKeyboardEvent* e)
 
 // Alt+Enter is the page's own; the game's keys wait in the pointer's queue,
 // so that they keep their order with it. Keys held with Alt or the system
-// key belong to the browser and the desktop.
+// key belong to the browser and the desktop, and every key to a control of
+// the page that has the focus (Enter and Space press a focused button).
 EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
 {
     if (is_alt_enter(e)) {
@@ -195,7 +194,7 @@ EM_BOOL on_key(int, const EmscriptenKeyboardEvent* e, void*)
         return EM_TRUE;
     }
     Key key{};
-    if (e->altKey || e->metaKey || !web::page_key(e->key, e->code, key, e->ctrlKey)) {
+    if (e->altKey || e->metaKey || kalonde_page_control_focused() || !web::page_key(e->key, e->code, key, e->ctrlKey)) {
         return EM_FALSE;
     }
     if (!e->repeat || web::repeats(key)) {
@@ -236,7 +235,6 @@ void listen_to_the_page()
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_fullscreen);
     place_canvas();
-    web::start_signal_waiter();
 }
 
 // ---- Waits -------------------------------------------------------------------------
@@ -273,23 +271,6 @@ public:
             kalonde_page_wait(ms);
             machine.last_turn = elapsed();
         }
-    }
-
-    // In the threaded page the signal waiter wakes the sleep when the signal
-    // changes; without one the signal is looked at every millisecond. The
-    // plain page has no other threads to change it.
-    void sleep_until_changed(Nanos moment, const std::atomic<std::uint32_t>& signal, std::uint32_t seen) override
-    {
-        if (web::start_signal_waiter()) {
-            web::watch_signal(signal, seen);
-            sleep_until(moment);
-            web::stop_watching_signal();
-            return;
-        }
-        if (web::THREADED) {
-            moment = std::min(moment, elapsed() + common::NANOS_PER_MILLI);
-        }
-        sleep_until(moment);
     }
 };
 
