@@ -1,7 +1,7 @@
 # Cross-compiling for 64-bit Windows on Linux with mingw-w64's compilers of
-# the posix thread model: std::thread, std::mutex and std::atomic::wait need
-# it (the win32 model, which Debian's plain x86_64-w64-mingw32-g++ is, does not
-# build them). The run-time libraries are linked statically, so the programs
+# the posix thread model, whose C++ library is the whole standard one (the
+# win32 model, which Debian's plain x86_64-w64-mingw32-g++ is, lacks its
+# threads; the game itself runs on one thread). The run-time libraries are linked statically, so the programs
 # need no DLL beside the system's own, and they run here under wine: ctest
 # runs the tests through it.
 #
