@@ -1,6 +1,10 @@
 // The functions of page_library.js that the browser backend calls.
 #pragma once
 
+// What the page's buttons give kalonde_page_button_key (page_hook.js).
+inline constexpr int KALONDE_PAGE_TAKE_BACK_BUTTON = 0;
+inline constexpr int KALONDE_PAGE_HINT_BUTTON = 1;
+
 extern "C" {
 
 void kalonde_page_place(int x, int y, int width, int height);

@@ -408,6 +408,17 @@ void set_window_title(const char* text)
     emscripten_set_window_title(text ? text : "");
 }
 
+// ---- The page's buttons ---------------------------------------------------------------
+
+// The take-back and hint buttons beside the picture: their press goes into
+// the input queue as the key would, in its order with the pointer.
+extern "C" EMSCRIPTEN_KEEPALIVE void kalonde_page_button_key(int button)
+{
+    const Key key = button == KALONDE_PAGE_HINT_BUTTON ? Key::H : Key::U;
+    machine.delivery.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
+    kalonde_page_wake();
+}
+
 namespace web {
 
 const std::uint8_t* colour_registers()
