@@ -151,6 +151,20 @@ export function definePageChecks(engineName) {
     return n;
   }
 
+  // Reloads the page as a player would and waits for the game to start again.
+  async function reloadPage() {
+    await browser.evaluate(() => {
+      window.kalondeBeforeReload = true;
+      setTimeout(() => location.reload(), 0);
+    });
+    await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde && window.kalonde.ready)
+      .catch(() => false), 'the page again', 20000, 100);
+  }
+
+  function keptGame() {
+    return browser.evaluate(() => localStorage.getItem('kalonde.game'));
+  }
+
   async function pageErrors() {
     return browser.evaluate(() => window.kalondeErrors || []);
   }
@@ -460,6 +474,7 @@ export function definePageChecks(engineName) {
       assert.match(lines[9], /^╚═{49}╝$/);
       // The exit code goes to the console and the hook, not to the player.
       assert.equal(await browser.evaluate(() => window.kalonde.exitCode), 28);
+      assert.equal(await keptGame(), null, 'quit forgets the kept game');
       assert.doesNotMatch(await browser.evaluate(() => document.body.innerText), /exit code/i);
       assert.deepEqual(await browser.evaluate(() => {
         const again = document.getElementById('again');
@@ -547,6 +562,67 @@ export function definePageChecks(engineName) {
       await reload();
       assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
                 'with no network the new build is played from the kept copy');
+    });
+
+    // The game in progress is in the browser's storage after every move; a reload plays the title, then flies
+    // that board in, with its level and its turns to take back. (Here, after the checks of what the service
+    // worker keeps: a reload has the browser fetch more of the page's icons, which the worker then keeps too.
+    // The page now comes from the kept copy, with no network.)
+    check('brings the game in progress back after a reload', async () => {
+      const start = await untilState(humanWaits, "the human's turn", 20000);
+      await browser.key('+');
+      await untilState((s) => s.level === start.level + 1, 'the level up by +', 5000);
+      const move = legalMoves(start.board, HUMAN)[0];
+      await clickSquare(move.row, move.column);
+      await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
+      const kept = await untilState(humanWaits, "the computer's answer", 20000);
+      assert.match(await keptGame(), /^kalonde-game [0-9a-f]+$/);
+      await reloadPage();
+      const phases = [];
+      const flying = await untilState((s) => {
+        if (phases.at(-1) !== s.phase) phases.push(s.phase);
+        return s.phase === 'intro';
+      }, 'the fly-in', 20000);
+      assert.equal(phases[0], 'title', 'the title comes first');
+      assert.equal(flying.board, kept.board, 'the kept board flies in');
+      await shot('kept-fly-in');
+      const restored = await untilState(humanWaits, "the human's turn of the kept game", 20000);
+      assert.equal(restored.board, kept.board);
+      assert.equal(restored.level, kept.level);
+      await shot('kept-game');
+      await browser.key('u');
+      await untilState((s) => humanWaits(s) && s.board === start.board, 'the kept turn taken back', 5000);
+      await browser.key('-');
+      await untilState((s) => s.level === start.level, 'the level down by -', 5000);
+      assert.deepEqual(await pageErrors(), []);
+    });
+
+    // What is in the storage under the game's name but is not a game this page kept is left aside with a line
+    // in the console, and a new game starts.
+    check('starts a new game when the kept game is damaged, of another version or not the page\'s', async () => {
+      const valid = await keptGame();
+      const flip = (text, at) => text.slice(0, at) + (text[at] === '0' ? '1' : '0') + text.slice(at + 1);
+      const tag = 'kalonde-game '.length;
+      const cases = [
+        ['not the page\'s', 'something another page of the site keeps', /not a game kept by this page/],
+        ['cut short', valid.slice(0, valid.length - 10), /not a kept game of this program/],
+        ['damaged', flip(valid, tag + 40), /damaged \(its check sum does not match\)/],
+        ['of another version', flip(valid, tag + 9), /another version of the game/],
+      ];
+      for (const [what, value, line] of cases) {
+        await browser.evaluate((v) => localStorage.setItem('kalonde.game', v), value);
+        await reloadPage();
+        const s = await untilState(humanWaits, `the human's turn with the kept game ${what}`, 20000);
+        assert.equal(s.board, START_BOARD, what);
+        assert.equal(s.level, 3, what);
+        const notes = await browser.evaluate(() => window.kalondeNotes || []);
+        assert.equal(notes.length, 1, `${what}: ${JSON.stringify(notes)}`);
+        assert.match(notes[0], line, what);
+        assert.match(notes[0], /^kalonde: the kept game is ignored: .*; a new game starts$/, what);
+        assert.deepEqual(await pageErrors(), [], what);
+      }
+      await shot('kept-game-damaged');
+      assert.match(await keptGame(), /^kalonde-game [0-9a-f]+$/, 'the new game is kept in its place');
     });
 
     describe('when it cannot start, says why and what to do', () => {
