@@ -7,6 +7,7 @@
 #include "frame/title.h"
 #include "game/board.h"
 #include "game/flow.h"
+#include "game/kept_game.h"
 #include "game/search.h"
 #include "game/take_back.h"
 #include "render/frame_composition.h"
@@ -33,6 +34,7 @@ void reset_program_state()
     reset_flow();
     reset_search();
     reset_take_back();
+    reset_kept_game();
     reset_geometry();
     reset_view();
     reset_lighting();

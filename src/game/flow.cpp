@@ -5,6 +5,7 @@
 #include "frame/startup.h"
 #include "frame/timer.h"
 #include "game/board.h"
+#include "game/kept_game.h"
 #include "game/move_animation.h"
 #include "game/search.h"
 #include "game/take_back.h"
@@ -118,6 +119,7 @@ bool take_back()
     take_back_turn();
     // The human, who could move here, plays next.
     flow.last_turn_passed = false;
+    keep_game_in_progress();
     draw_frame();
     show_cursor();
     return true;
@@ -195,6 +197,11 @@ void reset_game()
     reset_search_level();
     set_game_video_mode();
     set_up_starting_board();
+    // A game kept by an earlier run comes back in the first game's fly-in.
+    bool passed = false;
+    if (restore_kept_game(passed)) {
+        flow.last_turn_passed = passed;
+    }
     show_title(TitleState::Plain);
 }
 
@@ -236,6 +243,7 @@ void apply_zoom_option()
 bool human_turn()
 {
     flow.phase = Phase::Human;
+    keep_game_in_progress();
     if (!human_has_move(game_search_hooks()).has_move()) {
         show_title(TitleState::HumanPasses);
         return pass_turn();
@@ -254,7 +262,11 @@ bool human_turn()
             continue;
         }
         drop_click();
+        const std::int16_t level = search.SearchLevel;
         handle_level_buttons();
+        if (search.SearchLevel != level) {
+            keep_game_in_progress();
+        }
         pick_square();
         if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {
             break;
@@ -300,6 +312,8 @@ void end_of_game()
 {
     flow.phase = Phase::Over;
     show_title(TitleState::Over);
+    // An ended game is not kept; a take back keeps it again.
+    forget_kept_game();
     // A drawn game shows the smiling face, like a win.
     set_hidden_cursor_shape(rules.human_count >= rules.computer_count ? CURSOR_SMILE : CURSOR_FROWN);
     show_cursor();
@@ -330,6 +344,7 @@ void dispatch_button()
     pause_ticks(PRESS_TICKS);
     show_button_pressed(button, false);
     draw_panel();
+    forget_kept_game();
     if (button == BUTTON_QUIT) {
         exit_to_dos();
     }

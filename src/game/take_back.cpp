@@ -29,6 +29,11 @@ void remember_human_turn()
     history.boards[history.count++] = rules.board;
 }
 
+void restore_take_back(const TakeBackHistory& kept)
+{
+    history = kept;
+}
+
 bool take_back_turn()
 {
     if (history.count == 0) {

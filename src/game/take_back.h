@@ -22,6 +22,8 @@ extern const TakeBackHistory& take_back_history;
 void reset_take_back();
 // The board as the human's move is about to be played on it.
 void remember_human_turn();
+// The history of a game kept by an earlier run, in place of this one's.
+void restore_take_back(const TakeBackHistory& kept);
 // Puts back the board of the latest human turn remembered, with its counts,
 // and forgets that turn; false, changing nothing, when there is none.
 bool take_back_turn();

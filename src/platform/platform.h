@@ -1,6 +1,7 @@
 // The machine services the game takes from its host: screen memory and video
 // modes, the colour registers, the mouse driver and the keys, the periodic
-// tick, files, text output and termination, and the window's title. Three
+// tick, files, text output and termination, the window's title, and a record
+// kept for the next run where the host can keep one. Three
 // backends implement this interface: the SDL2 window (src/platform/sdl), the
 // headless machine with a virtual clock (src/platform/headless) and the
 // browser page (src/platform/web). Nothing outside src/platform includes SDL
@@ -167,6 +168,23 @@ struct ProgramTerminated {
 // not to return (the game takes its normal exit from it).
 using CloseHandler = void (*)();
 void set_close_handler(CloseHandler handler);
+
+// ---- The game kept for the next run ----------------------------------------
+
+// A host that can keep a little for the program's next run (the page, in the
+// browser's storage) keeps the bytes last given it; the program checks them
+// itself when it reads them back. The others keep nothing.
+inline constexpr std::size_t KEPT_RECORD_CAPACITY = 4096;
+
+// Keeps `size` bytes (at most KEPT_RECORD_CAPACITY) in place of what was
+// kept; a size of 0 forgets it.
+void keep_record(const std::uint8_t* bytes, std::size_t size);
+// What an earlier run kept, copied into `bytes`: its size, or 0 when
+// nothing is kept (or it did not fit `capacity`).
+std::size_t kept_record(std::uint8_t* bytes, std::size_t capacity);
+// A line for whoever looks into the host's log (the page's console), never
+// the player's screen: why a kept record was not used.
+void note_kept_record_refused(const char* why);
 
 // ---- Window title ----------------------------------------------------------
 

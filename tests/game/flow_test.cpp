@@ -9,6 +9,8 @@
 #include "platform/platform.h"
 #include "render/projection.h"
 #include "ui/keyboard.h"
+#include "game/kept_game.h"
+#include "game/take_back.h"
 
 #include <algorithm>
 #include <functional>
@@ -1140,4 +1142,124 @@ TEST_F(FlowTest, HintShowsTheSearchsSquareAndEnterPlaysIt)
     EXPECT_TRUE(cursor_shows(CURSOR_SMILE));
 }
 
+
+// A record the host kept, as the page's storage gives it back.
+void host_keeps(const KeptGame& game)
+{
+    KeptGameBytes bytes{};
+    encode_kept_game(game, bytes);
+    platform::keep_record(bytes.data(), bytes.size());
+}
+
+// What the host keeps now; false when it keeps nothing or not a game.
+bool host_kept(KeptGame& game)
+{
+    const char* why = "";
+    return platform::headless::kept_record_size() > 0 &&
+           decode_kept_game(platform::headless::kept_record_bytes(), platform::headless::kept_record_size(), game, why);
+}
+
+// A kept game comes back in the first game's fly-in, with its level and its
+// turns to take back; the next game of the same run starts afresh.
+TEST_F(FlowTest, AKeptGameFliesInAndPlaysOn)
+{
+    KeptGame kept;
+    kept.board = board_from_cells(
+        "0000000000000000000001000120000010220000000121120000021122200000011000000000000000000000000000000000");
+    kept.level = 5;
+    kept.history.count = 2;
+    kept.history.boards[0] = StartingBoard;
+    kept.history.boards[1] = game_test::random_position(3, 4);
+    host_keeps(kept);
+    std::vector<Board> fly_in_boards;
+    bool seen_wait = false;
+    TitleLog titles;
+    Ended ended = play([&](bool) {
+        titles.watch();
+        if (flow.phase == Phase::Intro) {
+            fly_in_boards.push_back(rules.board);
+        }
+        if (!waiting_for(Phase::Human)) {
+            return;
+        }
+        if (!seen_wait) {
+            seen_wait = true;
+            EXPECT_EQ(rules.board, kept.board);
+            EXPECT_EQ(search.SearchLevel, 5);
+            EXPECT_EQ(take_back_history.count, 2);
+            EXPECT_EQ(rules.human_count, std::count(kept.board.begin(), kept.board.end(), H));
+            push_key(Key::U);
+            return;
+        }
+        throw Stop{};
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    ASSERT_FALSE(fly_in_boards.empty());
+    for (const Board& b : fly_in_boards) {
+        EXPECT_EQ(b, kept.board) << "the fly-in showed another board";
+    }
+    EXPECT_EQ(rules.board, kept.history.boards[1]) << "the kept turn taken back";
+    EXPECT_EQ(search.SearchLevel, 5);
+    EXPECT_EQ(titles.seen.back(), titled("your move"));
+    KeptGame now;
+    ASSERT_TRUE(host_kept(now));
+    EXPECT_EQ(now.board, kept.history.boards[1]) << "the take back is kept";
+    EXPECT_EQ(now.history.count, 1);
+
+    // New game: the host forgets it, and a game kept after that is not read again in this run.
+    ended = play([&](bool) {
+        if (waiting_for(Phase::Human)) {
+            press_at(35, 13);
+        }
+    });
+    EXPECT_EQ(ended, Ended::Restarted);
+    EXPECT_EQ(platform::headless::kept_record_size(), 0U);
+    host_keeps(kept);
+    ended = play([&](bool) {
+        if (waiting_for(Phase::Human)) {
+            throw Stop{};
+        }
+    });
+    ASSERT_EQ(ended, Ended::Stopped);
+    EXPECT_EQ(rules.board, StartingBoard);
+    EXPECT_EQ(search.SearchLevel, DEFAULT_SEARCH_LEVEL);
+}
+
+// After every move the host holds the game as it stands at the human's
+// turn; a level changed is kept at once; quit forgets it; a record that is
+// not a game is left aside with a reason, and the game starts afresh.
+TEST_F(FlowTest, EveryTurnIsKeptAndQuitForgetsIt)
+{
+    platform::keep_record(reinterpret_cast<const std::uint8_t*>("not a game"), 10);
+    int waits = 0;
+    Board before_move{};
+    const Ended ended = play([&](bool) {
+        if (!waiting_for(Phase::Human)) {
+            return;
+        }
+        KeptGame now;
+        ASSERT_TRUE(host_kept(now));
+        EXPECT_EQ(now.board, rules.board);
+        EXPECT_EQ(now.level, search.SearchLevel);
+        ++waits;
+        if (waits == 1) {
+            EXPECT_EQ(rules.board, StartingBoard);
+            EXPECT_EQ(now.history.count, 0);
+            press_at(281, 23); // level up
+        } else if (waits == 2) {
+            EXPECT_EQ(now.level, DEFAULT_SEARCH_LEVEL + 1);
+            before_move = rules.board;
+            const int move = first_human_move();
+            press_square(move / BOARD_SIDE, move % BOARD_SIDE);
+        } else if (rules.board != before_move && waits >= 3) {
+            ASSERT_EQ(now.history.count, 1);
+            EXPECT_EQ(now.history.boards[0], before_move);
+            press_at(35, 28); // quit
+        }
+    });
+    EXPECT_EQ(ended, Ended::Terminated);
+    EXPECT_GE(waits, 3);
+    EXPECT_EQ(platform::headless::kept_record_size(), 0U);
+    EXPECT_STREQ(platform::headless::kept_record_note(), "it is not a kept game of this program");
+}
 } // namespace

@@ -3,7 +3,10 @@
 // puppeteer-core (Chrome's protocol and WebDriver BiDi), and WebKitGTK's
 // MiniBrowser through our own WebDriver client. Each opened browser is
 // {name, touch, goto, evaluate, move, click, tap, key, screenshot,
-// setSize, title, close}; sizes are of the page's viewport in CSS pixels.
+// setSize, title, accessible, close}; sizes are of the page's viewport in CSS
+// pixels. accessible(selector) is {role, name} of an element in the
+// accessibility tree, or null where the layer cannot read the tree
+// (puppeteer gives Firefox's none).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -26,7 +29,7 @@ function chromiumArgs() {
 }
 
 // A puppeteer page as the layer's browser.
-function puppeteerBrowser(name, browser, page, cleanUp, touch) {
+function puppeteerBrowser(name, browser, page, cleanUp, touch, readsTree) {
   return {
     name,
     touch,
@@ -47,6 +50,11 @@ function puppeteerBrowser(name, browser, page, cleanUp, touch) {
       await page.setViewport({width, height, hasTouch: touch});
     },
     title: () => page.title(),
+    async accessible(selector) {
+      if (!readsTree) return null;
+      const node = await page.accessibility.snapshot({root: await page.$(selector), interestingOnly: false});
+      return node ? {role: node.role, name: node.name} : {role: '', name: ''};
+    },
     async close() {
       try {
         await browser.close();
@@ -63,7 +71,7 @@ async function openChromium() {
                                           args: chromiumArgs()});
   const page = await browser.newPage();
   const opened = puppeteerBrowser('chromium', browser, page, () => fs.rmSync(profile, {recursive: true, force: true}),
-                                  true);
+                                  true, true);
   await opened.setSize(960, 750);
   return opened;
 }
@@ -74,7 +82,7 @@ async function openFirefox() {
                                           userDataDir: profile});
   const page = await browser.newPage();
   const opened = puppeteerBrowser('firefox', browser, page, () => fs.rmSync(profile, {recursive: true, force: true}),
-                                  false);
+                                  false, false);
   await opened.setSize(960, 750);
   return opened;
 }
@@ -98,6 +106,7 @@ async function openWebKit() {
     },
     setSize: (width, height) => session.setWindowSize(width, height + MINIBROWSER_CHROME),
     title: () => session.title(),
+    accessible: (selector) => session.accessible(selector),
     close: () => session.close(),
   };
   await opened.setSize(960, 750);

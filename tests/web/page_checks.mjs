@@ -30,6 +30,8 @@ const VIEW = {width: 960, height: 750};
 const PHONE = {width: 390, height: 844};
 // The engines whose touch screen the tests can drive.
 const TOUCH_ENGINES = ['chromium'];
+// The page's line of key hints where a mouse is at hand.
+const KEY_HINTS = 'Click a square to place your disc. U or Backspace: take back. H: a hint. Alt+Enter: fullscreen.';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page's folder copied with one thing wrong, for each way it can fail to
@@ -147,6 +149,20 @@ export function definePageChecks(engineName) {
     let n = 0;
     for (let i = 0; i < a.length; ++i) n += a[i] !== b[i];
     return n;
+  }
+
+  // Reloads the page as a player would and waits for the game to start again.
+  async function reloadPage() {
+    await browser.evaluate(() => {
+      window.kalondeBeforeReload = true;
+      setTimeout(() => location.reload(), 0);
+    });
+    await until(() => browser.evaluate(() => !window.kalondeBeforeReload && window.kalonde && window.kalonde.ready)
+      .catch(() => false), 'the page again', 20000, 100);
+  }
+
+  function keptGame() {
+    return browser.evaluate(() => localStorage.getItem('kalonde.game'));
   }
 
   async function pageErrors() {
@@ -354,12 +370,8 @@ export function definePageChecks(engineName) {
         height: innerHeight,
       })).then((v) => ({...v, full: v.full && v.canvas === letterbox(v.width, v.height).w}));
       for (const key of ['Enter', ' ']) {
-        // The button lets the focus go when pressed, after which Tab goes past it: it is focused again directly.
-        if (key === 'Enter') {
-          await browser.key('Tab');
-        } else {
-          await browser.evaluate(() => document.getElementById('fullscreen').focus());
-        }
+        // The button lets the focus go when pressed: it is focused again directly.
+        await browser.evaluate(() => document.getElementById('fullscreen').focus());
         await until(async () => (await view()).focused === 'fullscreen', 'the focus on the Fullscreen button', 5000);
         await browser.key(key);
         await until(async () => (await view()).full, `fullscreen by ${key} on the focused button`, 5000);
@@ -375,6 +387,67 @@ export function definePageChecks(engineName) {
       await untilState((s) => s.level === before.level, 'the level down by -', 5000);
     });
 
+    // The buttons beside Fullscreen go the keys' way: a take back in the human's turn, a hint that Enter then
+    // plays. Pressed from the keyboard they keep the focus, and Enter and Space are theirs, not the game's: the
+    // pointer rests on a square where either would place a disc.
+    check('takes back and hints with the buttons beside the picture, named for assistive technology', async () => {
+      for (const [selector, name, shortcuts] of [['#take-back', 'Take back', 'U Backspace Control+Z'],
+                                                 ['#hint-button', 'Hint', 'H']]) {
+        const node = await browser.accessible(selector);
+        if (node) assert.deepEqual(node, {role: 'button', name}, `${selector} in the accessibility tree`);
+        assert.equal(await browser.evaluate((q) => document.querySelector(q).getAttribute('aria-keyshortcuts'),
+                                            selector), shortcuts);
+      }
+      const clickButton = async (id) => {
+        const r = await browser.evaluate((i) => {
+          const box = document.getElementById(i).getBoundingClientRect();
+          return {x: box.left + box.width / 2, y: box.top + box.height / 2};
+        }, id);
+        await browser.click(r.x, r.y);
+      };
+      const focused = () => browser.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
+      const start = await untilState(humanWaits, "the human's turn", 20000);
+      const first = legalMoves(start.board, HUMAN)[0];
+      await clickSquare(first.row, first.column);
+      await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
+      const answered = await untilState(humanWaits, "the computer's answer", 20000);
+      await clickButton('take-back');
+      const back = await untilState((s) => s.board === start.board, 'the turn taken back by the button', 5000);
+      assert.equal(back.phase, 'human');
+      assert.equal(back.level, answered.level, 'the level stays');
+      assert.equal(await focused(), '', 'the clicked button keeps the focus');
+      await shot('taken-back');
+      // The hint moves the cursor to a square of the human's; Enter plays it.
+      await clickButton('hint-button');
+      await sleep(300);
+      await shot('hint');
+      await browser.key('Enter');
+      const hinted = await untilState((s) => s.phase === 'thinking', 'the hinted move played by Enter', 10000);
+      const played = legalMoves(start.board, HUMAN).filter((m) => play(start.board, m.row, m.column, HUMAN) ===
+                                                           hinted.board);
+      assert.equal(played.length, 1, `Enter after the hint played no legal move: ${hinted.board}`);
+      const next = await untilState(humanWaits, "the computer's answer", 20000);
+      // From the keyboard: Enter and Space on the focused button (Tab would start from the button last clicked).
+      const legal = legalMoves(next.board, HUMAN)[0];
+      const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), legal.row, legal.column);
+      const p = await pagePoint(centre.x, centre.y);
+      await browser.move(p.x, p.y);
+      await browser.evaluate(() => document.getElementById('take-back').focus());
+      await until(async () => (await focused()) === 'take-back', 'the focus on the take-back button', 5000);
+      await browser.key('Enter');
+      await untilState((s) => humanWaits(s) && s.board === start.board, 'the turn taken back by Enter on the button',
+                       5000);
+      // This game's first turn (the keys' check played the move before it) is the furthest back.
+      await browser.key(' ');
+      const further = await untilState((s) => humanWaits(s) && s.board === START_BOARD,
+                                       'a turn further back by Space on the button', 5000);
+      assert.equal(await focused(), 'take-back', 'the button pressed from the keyboard keeps the focus');
+      await sleep(300);
+      assert.equal((await state()).board, further.board, 'Enter or Space on the focused button placed a disc');
+      await shot('taken-back-by-keys');
+      await browser.evaluate(() => document.activeElement.blur());
+    });
+
     check("fits a phone's screen: the hint beside the picture, never over it", async () => {
       // MiniBrowser's window is never narrower than 447 pixels: there the page is as narrow as it gets.
       await browser.setSize(PHONE.width, PHONE.height);
@@ -386,8 +459,7 @@ export function definePageChecks(engineName) {
            text: document.getElementById('hint').textContent} : null;
       }), 'the canvas at the width of the phone', 5000);
       assert.ok(layout.hint.top >= layout.canvas.bottom, `the hint covers the picture: ${JSON.stringify(layout)}`);
-      assert.equal(layout.text, browser.touch ? 'Tap a square to place your disc.'
-                                              : 'Click a square to place your disc. Alt+Enter: fullscreen.');
+      assert.equal(layout.text, browser.touch ? 'Tap a square to place your disc.' : KEY_HINTS);
       await shot('phone');
     });
 
@@ -402,6 +474,7 @@ export function definePageChecks(engineName) {
       assert.match(lines[9], /^╚═{49}╝$/);
       // The exit code goes to the console and the hook, not to the player.
       assert.equal(await browser.evaluate(() => window.kalonde.exitCode), 28);
+      assert.equal(await keptGame(), null, 'quit forgets the kept game');
       assert.doesNotMatch(await browser.evaluate(() => document.body.innerText), /exit code/i);
       assert.deepEqual(await browser.evaluate(() => {
         const again = document.getElementById('again');
@@ -489,6 +562,67 @@ export function definePageChecks(engineName) {
       await reload();
       assert.ok(await browser.evaluate(() => document.documentElement.outerHTML.includes('<!-- a new build -->')),
                 'with no network the new build is played from the kept copy');
+    });
+
+    // The game in progress is in the browser's storage after every move; a reload plays the title, then flies
+    // that board in, with its level and its turns to take back. (Here, after the checks of what the service
+    // worker keeps: a reload has the browser fetch more of the page's icons, which the worker then keeps too.
+    // The page now comes from the kept copy, with no network.)
+    check('brings the game in progress back after a reload', async () => {
+      const start = await untilState(humanWaits, "the human's turn", 20000);
+      await browser.key('+');
+      await untilState((s) => s.level === start.level + 1, 'the level up by +', 5000);
+      const move = legalMoves(start.board, HUMAN)[0];
+      await clickSquare(move.row, move.column);
+      await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
+      const kept = await untilState(humanWaits, "the computer's answer", 20000);
+      assert.match(await keptGame(), /^kalonde-game [0-9a-f]+$/);
+      await reloadPage();
+      const phases = [];
+      const flying = await untilState((s) => {
+        if (phases.at(-1) !== s.phase) phases.push(s.phase);
+        return s.phase === 'intro';
+      }, 'the fly-in', 20000);
+      assert.equal(phases[0], 'title', 'the title comes first');
+      assert.equal(flying.board, kept.board, 'the kept board flies in');
+      await shot('kept-fly-in');
+      const restored = await untilState(humanWaits, "the human's turn of the kept game", 20000);
+      assert.equal(restored.board, kept.board);
+      assert.equal(restored.level, kept.level);
+      await shot('kept-game');
+      await browser.key('u');
+      await untilState((s) => humanWaits(s) && s.board === start.board, 'the kept turn taken back', 5000);
+      await browser.key('-');
+      await untilState((s) => s.level === start.level, 'the level down by -', 5000);
+      assert.deepEqual(await pageErrors(), []);
+    });
+
+    // What is in the storage under the game's name but is not a game this page kept is left aside with a line
+    // in the console, and a new game starts.
+    check('starts a new game when the kept game is damaged, of another version or not the page\'s', async () => {
+      const valid = await keptGame();
+      const flip = (text, at) => text.slice(0, at) + (text[at] === '0' ? '1' : '0') + text.slice(at + 1);
+      const tag = 'kalonde-game '.length;
+      const cases = [
+        ['not the page\'s', 'something another page of the site keeps', /not a game kept by this page/],
+        ['cut short', valid.slice(0, valid.length - 10), /not a kept game of this program/],
+        ['damaged', flip(valid, tag + 40), /damaged \(its check sum does not match\)/],
+        ['of another version', flip(valid, tag + 9), /another version of the game/],
+      ];
+      for (const [what, value, line] of cases) {
+        await browser.evaluate((v) => localStorage.setItem('kalonde.game', v), value);
+        await reloadPage();
+        const s = await untilState(humanWaits, `the human's turn with the kept game ${what}`, 20000);
+        assert.equal(s.board, START_BOARD, what);
+        assert.equal(s.level, 3, what);
+        const notes = await browser.evaluate(() => window.kalondeNotes || []);
+        assert.equal(notes.length, 1, `${what}: ${JSON.stringify(notes)}`);
+        assert.match(notes[0], line, what);
+        assert.match(notes[0], /^kalonde: the kept game is ignored: .*; a new game starts$/, what);
+        assert.deepEqual(await pageErrors(), [], what);
+      }
+      await shot('kept-game-damaged');
+      assert.match(await keptGame(), /^kalonde-game [0-9a-f]+$/, 'the new game is kept in its place');
     });
 
     describe('when it cannot start, says why and what to do', () => {

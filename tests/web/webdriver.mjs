@@ -79,6 +79,15 @@ class WebDriverSession {
     return this.actions([{type: 'key', id: 'keyboard', actions: steps}]);
   }
 
+  // The role and the name the accessibility tree gives the element that the
+  // CSS selector finds.
+  async accessible(selector) {
+    const element = await this.command('POST', '/element', {using: 'css selector', value: selector});
+    const id = Object.values(element)[0];
+    return {role: await this.command('GET', `/element/${id}/computedrole`),
+            name: await this.command('GET', `/element/${id}/computedlabel`)};
+  }
+
   async screenshot() {
     return Buffer.from(await this.command('GET', '/screenshot'), 'base64');
   }

@@ -79,6 +79,11 @@ const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
 const char* window_title();             // the title last set; empty at power-on
 const std::string& printed_problems();  // print_problem's lines, each with its '\n'
+// The record kept for the next run (platform::keep_record): none at
+// power-on; a test gives one with platform::keep_record itself.
+std::size_t kept_record_size();
+const std::uint8_t* kept_record_bytes();
+const char* kept_record_note();        // why a kept record was last refused; "" at power-on
 bool mouse_callback_installed();
 std::uint16_t mouse_event_mask();
 std::uint16_t mouse_driver_x();

@@ -11,6 +11,7 @@
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -58,6 +59,11 @@ struct Machine {
     std::string error;
     char title[TITLE_BYTES] = {};
     std::string problems;
+    // The record kept for the next run, as a page's storage keeps it, and
+    // the last note of one refused.
+    std::uint8_t kept[KEPT_RECORD_CAPACITY] = {};
+    std::size_t kept_size = 0;
+    char kept_note[TITLE_BYTES] = {};
     // No program file belongs to the machine: it names no program folder
     // until a test chooses one.
     common::FileTable files{.program_known = true};
@@ -225,6 +231,32 @@ void set_window_title(const char* text)
     machine.title[n] = '\0';
 }
 
+// The machine keeps a record as the page does, for the tests of the flow.
+void keep_record(const std::uint8_t* bytes, std::size_t size)
+{
+    machine.kept_size = bytes && size <= KEPT_RECORD_CAPACITY ? size : 0;
+    if (machine.kept_size > 0) {
+        std::memcpy(machine.kept, bytes, machine.kept_size);
+    }
+}
+
+std::size_t kept_record(std::uint8_t* bytes, std::size_t capacity)
+{
+    if (machine.kept_size == 0 || machine.kept_size > capacity) {
+        return 0;
+    }
+    std::memcpy(bytes, machine.kept, machine.kept_size);
+    return machine.kept_size;
+}
+
+void note_kept_record_refused(const char* why)
+{
+    const char* text = why ? why : "";
+    const std::size_t n = std::min(std::strlen(text), sizeof machine.kept_note - 1);
+    std::memcpy(machine.kept_note, text, n);
+    machine.kept_note[n] = '\0';
+}
+
 namespace headless {
 
 Nanos tick_time(std::uint64_t tick_index)
@@ -252,6 +284,8 @@ void reset_machine()
     machine.error.clear();
     machine.title[0] = '\0';
     machine.problems.clear();
+    machine.kept_size = 0;
+    machine.kept_note[0] = '\0';
 }
 
 void set_mouse_driver_present(bool present)
@@ -371,6 +405,21 @@ const std::string& printed_error()
 const char* window_title()
 {
     return machine.title;
+}
+
+std::size_t kept_record_size()
+{
+    return machine.kept_size;
+}
+
+const std::uint8_t* kept_record_bytes()
+{
+    return machine.kept;
+}
+
+const char* kept_record_note()
+{
+    return machine.kept_note;
 }
 
 const std::string& printed_problems()

@@ -1,6 +1,10 @@
 // The functions of page_library.js that the browser backend calls.
 #pragma once
 
+// What the page's buttons give kalonde_page_button_key (page_hook.js).
+inline constexpr int KALONDE_PAGE_TAKE_BACK_BUTTON = 0;
+inline constexpr int KALONDE_PAGE_HINT_BUTTON = 1;
+
 extern "C" {
 
 void kalonde_page_place(int x, int y, int width, int height);
@@ -16,6 +20,13 @@ void kalonde_page_wait(int ms);
 void kalonde_page_yield();
 void kalonde_page_wake();
 void kalonde_page_toggle_fullscreen();
+// The record for the next visit in the browser's storage: keep `size`
+// bytes (0 forgets them); read them back, returning their size, 0 for none
+// or none usable (said in the console); a line for the console on why the
+// game refused them.
+void kalonde_page_keep(const void* bytes, int size);
+int kalonde_page_kept(void* bytes, int capacity);
+void kalonde_page_note_kept_refused(const char* why);
 // 1 when one of the page's controls has the focus.
 int kalonde_page_control_focused();
 }

@@ -7,7 +7,7 @@
 //   square(row, column)  {x, y}: the screen pixel at the centre of a board
 //             square in the last frame drawn (where kalonde-script's
 //             `square` clicks)
-// and the fullscreen control beside the canvas.
+// and the controls beside the canvas: fullscreen, take back and hint.
 window.kalonde = {
   ready: false,
   exitCode: null,
@@ -32,4 +32,14 @@ addOnInit(function() {
 document.getElementById('fullscreen').addEventListener('click', function(e) {
   _kalonde_page_toggle_fullscreen();
   e.currentTarget.blur();
+});
+
+// Take back and hint act as their keys do. A click lets the focus go, so that
+// the game's keys reach the game again; a button pressed from the keyboard
+// keeps it, for another press.
+[['take-back', 0], ['hint-button', 1]].forEach(function(button) {
+  document.getElementById(button[0]).addEventListener('click', function(e) {
+    _kalonde_page_button_key(button[1]);
+    if (e.detail !== 0) e.currentTarget.blur();
+  });
 });

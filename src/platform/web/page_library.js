@@ -1,5 +1,6 @@
 // The page's side of the browser backend: drawing the picture on the canvas,
-// the text screen, the waits that give the browser its turn, and fullscreen.
+// the text screen, the waits that give the browser its turn, fullscreen, and
+// the game kept in the browser's storage.
 // The C++ side calls these; the elements are those of page.html.
 
 mergeInto(LibraryManager.library, {
@@ -29,6 +30,17 @@ mergeInto(LibraryManager.library, {
       var k = 1;
       while (k < 8 && (320 * k < width || 200 * k < height)) k++;
       return k;
+    },
+    // The game in progress in the browser's storage, as hexadecimal text
+    // after a tag; the game checks the bytes (their version, their check sum).
+    KEPT_KEY: 'kalonde.game',
+    KEPT_TAG: 'kalonde-game ',
+    keepFailed: false,
+    // A line for the console (and for tests, which cannot read every
+    // browser's console), never the player's screen.
+    note: function(line) {
+      (window.kalondeNotes = window.kalondeNotes || []).push(line);
+      console.warn(line);
     },
     // Resumes the program in a task of its own, never inside the caller.
     resumeSoon: function() {
@@ -147,6 +159,53 @@ mergeInto(LibraryManager.library, {
   kalonde_page_wake__deps: ['$KalondePage'],
   kalonde_page_wake: function() {
     KalondePage.resumeSoon();
+  },
+
+  // Keeps the bytes for the next visit, or forgets them (size 0). A browser
+  // whose storage is off or full keeps nothing, said once in the console.
+  kalonde_page_keep__deps: ['$KalondePage'],
+  kalonde_page_keep: function(bytes, size) {
+    var page = KalondePage;
+    try {
+      if (size === 0) {
+        localStorage.removeItem(page.KEPT_KEY);
+        return;
+      }
+      var hex = '';
+      for (var i = 0; i < size; ++i) hex += (HEAPU8[bytes + i] | 0x100).toString(16).slice(1);
+      localStorage.setItem(page.KEPT_KEY, page.KEPT_TAG + hex);
+    } catch (e) {
+      if (!page.keepFailed) page.note('kalonde: the game in progress cannot be kept in this browser (' + e + ')');
+      page.keepFailed = true;
+    }
+  },
+
+  // The bytes kept by an earlier visit into `bytes`: their count, or 0 when
+  // none are kept or the text is not the page's.
+  kalonde_page_kept__deps: ['$KalondePage'],
+  kalonde_page_kept: function(bytes, capacity) {
+    var page = KalondePage;
+    var text = null;
+    try {
+      text = localStorage.getItem(page.KEPT_KEY);
+    } catch (e) {
+      page.note('kalonde: no kept game can be read in this browser (' + e + ')');
+      return 0;
+    }
+    if (text === null) return 0;
+    var hex = text.slice(page.KEPT_TAG.length);
+    if (text.slice(0, page.KEPT_TAG.length) !== page.KEPT_TAG || !/^(?:[0-9a-f]{2})+$/.test(hex) ||
+        hex.length / 2 > capacity) {
+      page.note('kalonde: the kept game is ignored: it is not a game kept by this page; a new game starts');
+      return 0;
+    }
+    for (var i = 0; i < hex.length / 2; ++i) HEAPU8[bytes + i] = parseInt(hex.substr(2 * i, 2), 16);
+    return hex.length / 2;
+  },
+
+  kalonde_page_note_kept_refused__deps: ['$KalondePage'],
+  kalonde_page_note_kept_refused: function(why) {
+    KalondePage.note('kalonde: the kept game is ignored: ' + UTF8ToString(why) + '; a new game starts');
   },
 
   // 1 when one of the page's controls (a button, a field) has the focus:

@@ -408,6 +408,36 @@ void set_window_title(const char* text)
     emscripten_set_window_title(text ? text : "");
 }
 
+// ---- The game kept for the next visit ---------------------------------------------------
+
+// In the browser's storage for the page's site (page_library.js).
+void keep_record(const std::uint8_t* bytes, std::size_t size)
+{
+    kalonde_page_keep(bytes, static_cast<int>(size));
+}
+
+std::size_t kept_record(std::uint8_t* bytes, std::size_t capacity)
+{
+    const int size = kalonde_page_kept(bytes, static_cast<int>(capacity));
+    return size > 0 ? static_cast<std::size_t>(size) : 0;
+}
+
+void note_kept_record_refused(const char* why)
+{
+    kalonde_page_note_kept_refused(why ? why : "");
+}
+
+// ---- The page's buttons ---------------------------------------------------------------
+
+// The take-back and hint buttons beside the picture: their press goes into
+// the input queue as the key would, in its order with the pointer.
+extern "C" EMSCRIPTEN_KEEPALIVE void kalonde_page_button_key(int button)
+{
+    const Key key = button == KALONDE_PAGE_HINT_BUTTON ? Key::H : Key::U;
+    machine.delivery.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
+    kalonde_page_wake();
+}
+
 namespace web {
 
 const std::uint8_t* colour_registers()
