@@ -104,6 +104,19 @@ export function definePageChecks(engineName) {
     });
   }
 
+  // Waits until the picture is laid out for the page as it now is: the 4:3 box of the area above the bar.
+  // A change of size or of fullscreen is laid out by the page's own handler after the browser reports it,
+  // and a click placed from a box still being laid out lands elsewhere.
+  async function untilLaidOut(what) {
+    return until(async () => {
+      const page = await browser.evaluate(() => ({width: innerWidth, height: innerHeight,
+                                                  bar: document.getElementById('bar').getBoundingClientRect().height}));
+      const expected = letterbox(page.width, page.height - page.bar);
+      const box = await canvasBox();
+      return box.x === expected.x && box.y === expected.y && box.w === expected.w ? box : null;
+    }, what, 5000);
+  }
+
   // The page point at the centre of screen pixel (x, y), by the canvas's box.
   async function pagePoint(x, y) {
     const box = await canvasBox();
@@ -245,6 +258,7 @@ export function definePageChecks(engineName) {
       assert.deepEqual(box, expected);
       await shot('wide-page');
       await browser.setSize(VIEW.width, VIEW.height);
+      await untilLaidOut('the canvas back at the page\'s first size');
     });
 
     check('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
@@ -276,6 +290,7 @@ export function definePageChecks(engineName) {
       await fullscreen('fullscreen by the button');
       await browser.key('Enter', ['Alt']); // the button is not shown in fullscreen
       await windowed('the page again');
+      await untilLaidOut('the picture laid out in the page again');
     });
 
     check('takes a tap on the touch screen as a click', {skip: !TOUCH_ENGINES.includes(engineName)},
