@@ -8,9 +8,9 @@
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
 #include "platform/common/wait_loops.h"
+#include "platform/common/window_logic.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
 
@@ -212,7 +212,7 @@ SDL_Texture* prescaled_texture(int dest_w, int dest_h)
     if (state.prescale_failed) {
         return nullptr;
     }
-    const int k = sdl::prescale_factor(dest_w, dest_h, state.max_texture_w, state.max_texture_h);
+    const int k = common::prescale_factor(dest_w, dest_h, state.max_texture_w, state.max_texture_h);
     if (state.prescaled && state.prescale == k) {
         return state.prescaled;
     }
@@ -234,7 +234,7 @@ SDL_Texture* prescaled_texture(int dest_w, int dest_h)
 
 void draw_window()
 {
-    sdl::build_argb_table(state.video.colours.rgb, state.argb);
+    common::build_argb_table(state.video.colours.rgb, state.argb);
     for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
         state.pixels[i] = state.argb[state.video.screen[i]];
     }

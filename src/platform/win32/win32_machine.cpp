@@ -5,8 +5,8 @@
 // picture, and the sleeps in MsgWaitForMultipleObjects until the next tick,
 // input or due picture.
 #include "platform/common/driver_services.h"
+#include "platform/common/title_text.h"
 #include "platform/common/wait_services.h"
-#include "platform/sdl/title_text.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
 
@@ -209,7 +209,7 @@ void set_window_title(const char* text)
     if (!text) {
         return;
     }
-    sdl::copy_title(text, machine.title, sizeof machine.title);
+    common::copy_title(text, machine.title, sizeof machine.title);
     if (machine.window) {
         wchar_t wide[win32::WIDE_TITLE_SIZE];
         if (win32::to_wide(machine.title, wide, win32::WIDE_TITLE_SIZE)) {

@@ -8,8 +8,8 @@
 #include "platform/common/shown_picture.h"
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
+#include "platform/common/window_logic.h"
 #include "platform/platform.h"
-#include "platform/sdl/window_logic.h"
 
 #include <windows.h>
 
