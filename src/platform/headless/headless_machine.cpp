@@ -58,12 +58,16 @@ struct Machine {
     std::string error;
     char title[TITLE_BYTES] = {};
     std::string problems;
-    // No program file belongs to the machine: it names no program folder
-    // until a test chooses one.
-    common::FileTable files{.program_known = true};
 };
 
 Machine machine;
+
+// No program file belongs to the machine: it names no program folder until
+// a test chooses one.
+[[maybe_unused]] const bool program_folder_unnamed = [] {
+    common::file_table().set_program_folder("");
+    return true;
+}();
 
 bool event_due()
 {
@@ -152,11 +156,6 @@ common::Delivery& common::delivery()
     return machine.delivery;
 }
 
-common::FileTable& common::file_table()
-{
-    return machine.files;
-}
-
 // The virtual clock runs from power-on.
 void common::start_clock()
 {
@@ -234,8 +233,8 @@ Nanos tick_time(std::uint64_t tick_index)
 
 void reset_machine()
 {
-    machine.files.close_all();
-    machine.files.set_program_folder("");
+    common::file_table().close_all();
+    common::file_table().set_program_folder("");
     std::memset(machine.video.screen, 0, sizeof machine.video.screen);
     machine.video.colours.clear();
     machine.video.graphics_mode = false;
@@ -261,7 +260,7 @@ void set_mouse_driver_present(bool present)
 
 void set_program_folder(const char* folder)
 {
-    machine.files.set_program_folder(folder);
+    common::file_table().set_program_folder(folder);
 }
 
 namespace {
@@ -405,7 +404,7 @@ bool tick_vector_is_original()
 
 int open_file_count()
 {
-    return machine.files.open_count();
+    return common::file_table().open_count();
 }
 
 } // namespace headless

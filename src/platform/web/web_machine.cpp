@@ -71,7 +71,6 @@ struct Machine {
     Nanos last_turn = 0;
 
     common::DosTextConverter text;
-    common::FileTable files;
 };
 
 Machine machine;
@@ -336,12 +335,6 @@ void common::start_clock()
     elapsed();
 }
 
-// The data files are packed with the page into its in-memory file system.
-common::FileTable& common::file_table()
-{
-    return machine.files;
-}
-
 void mouse_hide_driver_cursor()
 {
     // The page's pointer is hidden over the canvas by the page's style.
@@ -393,7 +386,7 @@ void print_problem(const char* line)
 void terminate(int code)
 {
     end_text_line();
-    machine.files.close_all();
+    common::file_table().close_all();
     machine.video.graphics_mode = false;
     machine.delivery.input.clear();
     kalonde_page_ended(code, machine.played ? 1 : 0);
