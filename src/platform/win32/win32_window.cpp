@@ -245,7 +245,7 @@ void toggle_fullscreen()
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         fullscreen.on = false;
     }
-    machine.must_present = true;
+    machine.pacing.redraw();
 }
 
 // ---- Modal loops -------------------------------------------------------------------
@@ -334,7 +334,7 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
     case WM_ERASEBKGND:
         return 1; // the painting covers every pixel
     case WM_SIZE:
-        machine.must_present = true;
+        machine.pacing.redraw();
         InvalidateRect(w, nullptr, FALSE);
         return 0;
     case WM_SETCURSOR:
@@ -475,7 +475,7 @@ void open_window()
     ShowWindow(machine.window, SW_SHOW);
     UpdateWindow(machine.window);
     SetForegroundWindow(machine.window);
-    machine.must_present = true;
+    machine.pacing.redraw();
 }
 
 void close_window()
@@ -487,10 +487,7 @@ void close_window()
     }
     fullscreen = Fullscreen{};
     picture.valid = false;
-    machine.shown.forget();
-    machine.presented_once = false;
-    machine.present_waiting = false;
-    machine.must_present = false;
+    machine.pacing.forget();
 }
 
 void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb)
