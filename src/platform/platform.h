@@ -161,6 +161,12 @@ struct ProgramTerminated {
 // of a line and unwinds to main by throwing ProgramTerminated.
 [[noreturn]] void terminate(int code);
 
+// Called by main once terminate() has unwound the program: what the host
+// shows at the very end, after every call of the game has been left (the
+// Windows text screen, when the program has no console). Returns when that
+// is closed; nothing to do on the other hosts.
+void program_ended();
+
 // ---- Window events ---------------------------------------------------------
 
 // Called at a polling point when the user closes the window. It is expected

@@ -211,6 +211,10 @@ void terminate(int code)
     throw ProgramTerminated{code};
 }
 
+void program_ended()
+{
+}
+
 // Kept in a fixed buffer, longer titles cut: the game allocates nothing
 // while it runs.
 void set_window_title(const char* text)

@@ -87,4 +87,9 @@ void terminate(int code)
     throw ProgramTerminated{code};
 }
 
+// The text went to the terminal as it was printed.
+void program_ended()
+{
+}
+
 } // namespace platform

@@ -381,6 +381,11 @@ void terminate(int code)
     throw ProgramTerminated{code};
 }
 
+// The page showed its end as terminate() was called.
+void program_ended()
+{
+}
+
 // ---- The title -----------------------------------------------------------------------
 
 // The page's title is the window's.

@@ -189,8 +189,13 @@ void terminate(int code)
     }
     common::file_table().close_all();
     win32::close_window();
-    win32::show_text_screen();
     throw ProgramTerminated{code};
+}
+
+// Only now, with the game unwound, does the text screen's window run.
+void program_ended()
+{
+    win32::show_text_screen();
 }
 
 } // namespace platform
