@@ -16,6 +16,13 @@ struct PacingTest : ::testing::Test {
     VideoMemory video;
     void SetUp() override { video.set_graphics_mode(); }
     void change() { ++video.screen[0]; }
+    // A picture shown from a wait at `at`, then a change to the screen.
+    void shown_then_changed(PicturePacing& pacing, Nanos at)
+    {
+        ASSERT_TRUE(pacing.show_now(video, at, From::Wait));
+        pacing.shown(at);
+        change();
+    }
 };
 
 TEST_F(PacingTest, WindowsShowAtMostSeventyASecondFromAWaitAndTwentyFromAComputation)
@@ -40,9 +47,7 @@ TEST_F(PacingTest, WindowsShowAtMostSeventyASecondFromAWaitAndTwentyFromAComputa
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.after / MS << " ms");
         PicturePacing p{WINDOW_PICTURE_RATE};
-        ASSERT_TRUE(p.show_now(video, 1000 * MS, From::Wait));
-        p.shown(1000 * MS);
-        change();
+        shown_then_changed(p, 1000 * MS);
         EXPECT_EQ(p.show_now(video, 1000 * MS + c.after, c.from), c.shown);
         // A change held back is due one wait interval after the last picture.
         EXPECT_EQ(p.picture_due(), c.shown ? NEVER : 1000 * MS + NANOS_PER_SECOND / 70);
@@ -52,9 +57,7 @@ TEST_F(PacingTest, WindowsShowAtMostSeventyASecondFromAWaitAndTwentyFromAComputa
 TEST_F(PacingTest, NothingIsShownOrDueOutOfGraphicsModeOrUnseen)
 {
     PicturePacing pacing{WINDOW_PICTURE_RATE};
-    ASSERT_TRUE(pacing.show_now(video, 100 * MS, From::Wait));
-    pacing.shown(100 * MS);
-    change();
+    shown_then_changed(pacing, 100 * MS);
     EXPECT_FALSE(pacing.show_now(video, 101 * MS, From::Wait));
     EXPECT_NE(pacing.picture_due(), NEVER);
     EXPECT_FALSE(pacing.show_now(video, 200 * MS, From::Wait, false)); // minimised: no wake for it
@@ -84,9 +87,7 @@ TEST_F(PacingTest, ARedrawShowsTheSamePictureAgainAtTheRateOrAtOnceWhereAsked)
 TEST_F(PacingTest, ThePageDrawsAtOnceFromAWaitSoNothingIsEverDueThere)
 {
     PicturePacing pacing{CANVAS_LIKE};
-    ASSERT_TRUE(pacing.show_now(video, 100 * MS, From::Wait));
-    pacing.shown(100 * MS);
-    change();
+    shown_then_changed(pacing, 100 * MS);
     EXPECT_FALSE(pacing.show_now(video, 110 * MS, From::Computation)); // held inside the computation
     EXPECT_TRUE(pacing.show_now(video, 111 * MS, From::Wait));        // drawn at the next wait
     EXPECT_EQ(pacing.picture_due(), NEVER);
@@ -95,9 +96,7 @@ TEST_F(PacingTest, ThePageDrawsAtOnceFromAWaitSoNothingIsEverDueThere)
 TEST_F(PacingTest, AClosedWindowShowsItsNextPictureAtOnce)
 {
     PicturePacing pacing{WINDOW_PICTURE_RATE};
-    ASSERT_TRUE(pacing.show_now(video, 100 * MS, From::Wait));
-    pacing.shown(100 * MS);
-    change();
+    shown_then_changed(pacing, 100 * MS);
     EXPECT_FALSE(pacing.show_now(video, 101 * MS, From::Wait));
     pacing.forget();
     EXPECT_EQ(pacing.picture_due(), NEVER);
