@@ -169,8 +169,10 @@ void program_ended();
 
 // ---- Window events ---------------------------------------------------------
 
-// Called at a polling point when the user closes the window. It is expected
-// not to return (the game takes its normal exit from it).
+// Called at a polling point when the user closes the window, after the
+// ticks and input due there. It may return (the game records the close and
+// takes its normal exit once the polling point is over) or not; without a
+// handler the polling point ends the program with the exit code.
 using CloseHandler = void (*)();
 void set_close_handler(CloseHandler handler);
 
