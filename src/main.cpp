@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     try {
         kalonde::start_up(tail);
     } catch (const platform::ProgramTerminated& end) {
+        platform::program_ended();
         return end.code;
     }
 }

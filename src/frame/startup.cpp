@@ -162,11 +162,6 @@ bool disc_triangles_valid()
     return true;
 }
 
-void close_window_handler()
-{
-    exit_to_dos();
-}
-
 void print_mouse_problem()
 {
     const char* cause = platform::mouse_missing_cause();
@@ -222,6 +217,14 @@ void set_game_video_mode()
     platform::set_palette(startup.game_palette);
 }
 
+void quit_if_window_closed()
+{
+    if (mouse.PendingButton == BUTTON_CLOSE) {
+        take_pending_button();
+        exit_to_dos();
+    }
+}
+
 void exit_to_dos()
 {
     platform::set_text_mode();
@@ -236,7 +239,7 @@ void start_up(const char* command_tail)
     startup.command_tail = command_tail != nullptr ? command_tail : "";
     set_up_mouse();
     install_tick_timer();
-    platform::set_close_handler(close_window_handler);
+    platform::set_close_handler(window_close_handler);
     load_data_files();
     textured::build_shade_table();
     shaded::build_shade_table();

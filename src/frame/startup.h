@@ -29,7 +29,13 @@ void reset_startup();
 void set_up_mouse();
 void load_data_files();
 void set_game_video_mode();
+// The exit of quit: the text mode, the credits box, the handlers put back,
+// the program's end.
 [[noreturn]] void exit_to_dos();
+// Takes that exit when the window was closed (the close is pending); every
+// wait of the game looks here after each polling point, the flow's waits
+// and the search through the pending button.
+void quit_if_window_closed();
 
 // The credits box printed on quit, code page 437 bytes ended by '$'.
 const char* credits_box();

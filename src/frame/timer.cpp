@@ -1,6 +1,8 @@
 // The tick handler, its installation, and the waits every delay is built on.
 #include "frame/timer.h"
 
+#include "frame/startup.h"
+
 namespace kalonde {
 
 TickTimer timer;
@@ -39,6 +41,7 @@ void wait_ticks(std::uint16_t ticks)
 {
     while (timer.TickCount < ticks) {
         platform::idle();
+        quit_if_window_closed();
     }
 }
 

@@ -338,6 +338,9 @@ void end_of_game()
 void dispatch_button()
 {
     const std::uint16_t button = take_pending_button();
+    if (button == BUTTON_CLOSE) {
+        exit_to_dos(); // the window is going: no pressed button to show
+    }
     hide_cursor();
     show_button_pressed(button, true);
     draw_panel();

@@ -162,10 +162,18 @@ struct ProgramTerminated {
 // of a line and unwinds to main by throwing ProgramTerminated.
 [[noreturn]] void terminate(int code);
 
+// Called by main once terminate() has unwound the program: what the host
+// shows at the very end, after every call of the game has been left (the
+// Windows text screen, when the program has no console). Returns when that
+// is closed; nothing to do on the other hosts.
+void program_ended();
+
 // ---- Window events ---------------------------------------------------------
 
-// Called at a polling point when the user closes the window. It is expected
-// not to return (the game takes its normal exit from it).
+// Called at a polling point when the user closes the window, after the
+// ticks and input due there. It may return (the game records the close and
+// takes its normal exit once the polling point is over) or not; without a
+// handler the polling point ends the program with the exit code.
 using CloseHandler = void (*)();
 void set_close_handler(CloseHandler handler);
 

@@ -78,6 +78,9 @@ void hit_test_buttons()
     if (y < NEW_GAME_BUTTON_Y || y > QUIT_BUTTON_Y + BUTTON_HEIGHT - 1) {
         return;
     }
+    if (mouse.PendingButton == BUTTON_CLOSE) {
+        return; // the window is going: a press changes nothing
+    }
     if (y <= NEW_GAME_BUTTON_Y + BUTTON_HEIGHT - 1) {
         mouse.PendingButton = BUTTON_NEW_GAME;
     } else if (y >= QUIT_BUTTON_Y) {
@@ -145,6 +148,11 @@ void set_hidden_cursor_shape(std::uint16_t shape)
 void drop_click()
 {
     mouse.click_flag = 0;
+}
+
+void window_close_handler()
+{
+    mouse.PendingButton = BUTTON_CLOSE;
 }
 
 std::uint16_t take_pending_button()

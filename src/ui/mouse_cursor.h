@@ -11,7 +11,9 @@ inline constexpr int CURSOR_HEIGHT = 12;
 inline constexpr std::uint8_t CURSOR_TRANSPARENT = 255;
 
 enum CursorShapeValue : std::uint16_t { CURSOR_ARROW = 0, CURSOR_PASS = 1, CURSOR_SMILE = 2, CURSOR_FROWN = 3 };
-enum PendingButtonValue : std::uint16_t { BUTTON_NONE = 0, BUTTON_NEW_GAME = 1, BUTTON_QUIT = 2 };
+// BUTTON_CLOSE is the window closed: a quit that no press replaces, taken
+// at once wherever the game stands.
+enum PendingButtonValue : std::uint16_t { BUTTON_NONE = 0, BUTTON_NEW_GAME = 1, BUTTON_QUIT = 2, BUTTON_CLOSE = 3 };
 
 using CursorImage = std::uint8_t[CURSOR_HEIGHT][CURSOR_WIDTH];
 extern const CursorImage (&CursorImages)[4]; // arrow, pass, smile, frown, by CursorShape
@@ -44,6 +46,9 @@ void set_hidden_cursor_shape(std::uint16_t shape);
 void drop_click();
 // The pending panel button (BUTTON_NONE when there is none), taken off.
 std::uint16_t take_pending_button();
+// The close handler: the window was closed, and the game quits at its next
+// look at the pending button (BUTTON_CLOSE); it returns to the polling point.
+void window_close_handler();
 
 void mouse_event(std::uint16_t events, std::uint16_t x, std::uint16_t y);
 void hit_test_buttons();

@@ -517,6 +517,67 @@ TEST_F(FlowTest, NewGamePressedDuringAPassPictureActsAfterIt)
     EXPECT_EQ(look.last_tick - look.first_tick + 1, PRESS_TICKS);
 }
 
+// A closed window is a pending quit: the polling point that delivers the
+// close returns, and the game leaves through quit's exit before its next
+// polling point, wherever it stands, without showing a pressed quit button.
+TEST_F(FlowTest, AClosedWindowQuitsAtOnceInEveryPhase)
+{
+    struct Case {
+        const char* name;
+        Phase phase;
+        bool in_search; // at a polling point inside the search, not a wait
+        bool blocked;   // on a board where both sides pass
+    } cases[] = {
+        {"the fly-in", Phase::Intro, false, false},     {"the human's wait", Phase::Human, false, false},
+        {"the search", Phase::Thinking, true, false},   {"the thinking time", Phase::Thinking, false, false},
+        {"the flips", Phase::Computer, false, false},   {"the pass notice", Phase::Pass, false, true},
+        {"the end of the game", Phase::Over, false, true},
+    };
+    // The handler only records the close, and no press replaces it.
+    platform::set_close_handler(window_close_handler);
+    platform::headless::request_close();
+    platform::idle();
+    EXPECT_EQ(mouse.PendingButton, BUTTON_CLOSE);
+    show_cursor();
+    mouse_event(platform::MOUSE_MOVED | platform::MOUSE_LEFT_PRESSED, 2 * 30, 10); // new game
+    EXPECT_EQ(mouse.PendingButton, BUTTON_CLOSE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        platform::set_close_handler(window_close_handler);
+        platform::headless::set_poll_cost(1, 1000); // every poll a polling point
+        bool placed = false;
+        bool closed = false;
+        int polls_after_close = 0;
+        bool quit_pressed = false;
+        const Ended ended = play([&](bool blocking) {
+            quit_pressed = quit_pressed || panel.quit_pressed != 0;
+            if (closed) {
+                ++polls_after_close;
+                return;
+            }
+            if (c.blocked && !placed && flow.phase == Phase::Intro) {
+                rules.board = board_with({{0, 0, H}, {9, 9, C}});
+                placed = true;
+            }
+            if (flow.phase == c.phase && blocking != c.in_search) {
+                platform::headless::request_close();
+                closed = true;
+            } else if (waiting_for(Phase::Human)) {
+                press_square(3, 5);
+            }
+        });
+        ASSERT_EQ(ended, Ended::Terminated);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(exit_code, EXIT_CODE);
+        EXPECT_EQ(polls_after_close, 0);
+        EXPECT_FALSE(quit_pressed);
+        EXPECT_FALSE(platform::headless::in_graphics_mode());
+        EXPECT_EQ(platform::headless::printed_output().substr(0, 3), "\n\r\xC9"); // the credits box
+        EXPECT_EQ(mouse.PendingButton, BUTTON_NONE);
+    }
+}
+
 TEST_F(FlowTest, NewGameWhileTheComputerThinksStartsOverAtOnce)
 {
     int step = 0;

@@ -1,6 +1,6 @@
 // The window title's text for the window system: cut without splitting a
 // character, and its Latin-1 form for the older name property.
-#include "platform/sdl/title_text.h"
+#include "platform/common/title_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::sdl::copy_title;
-using platform::sdl::latin1_title;
+using platform::common::copy_title;
+using platform::common::latin1_title;
 
 TEST(TitleText, CutsLongTextBeforeACharacterThatDoesNotFit)
 {

@@ -1,13 +1,13 @@
-// The window backend's arithmetic: colours, scaling and pointer mapping
+// The windows' arithmetic: colours, scaling and pointer mapping
 // through the letterbox.
-#include "platform/sdl/window_logic.h"
+#include "platform/common/window_logic.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace platform;
-using namespace platform::sdl;
+using namespace platform::common;
 using platform::common::expand_colour;
 
 TEST(WindowColours, SixBitValuesSpreadOverEightBitsRounded)

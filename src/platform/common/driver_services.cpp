@@ -5,6 +5,18 @@
 
 namespace platform {
 
+namespace {
+
+// The data files' handles: one table, the same in every backend.
+constinit common::FileTable files;
+
+} // namespace
+
+common::FileTable& common::file_table()
+{
+    return files;
+}
+
 // ---- Screen memory and colour registers -------------------------------------------
 
 std::uint8_t* screen_memory()

@@ -5,7 +5,7 @@
 // How a backend plugs in:
 // - it keeps a Delivery (delivery.h), puts the window system's input in its
 //   queue and a close in close_requested, and defines the accessors of
-//   driver_services.h (video_memory, delivery, file_table, start_clock);
+//   driver_services.h (video_memory, delivery, start_clock);
 // - it implements Host below: its clock, taking the window system's events
 //   without waiting, presenting a changed picture, and its sleep (which may
 //   end early for any event of the window system: idle() then delivers

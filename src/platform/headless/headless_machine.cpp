@@ -64,12 +64,16 @@ struct Machine {
     std::uint8_t kept[KEPT_RECORD_CAPACITY] = {};
     std::size_t kept_size = 0;
     char kept_note[TITLE_BYTES] = {};
-    // No program file belongs to the machine: it names no program folder
-    // until a test chooses one.
-    common::FileTable files{.program_known = true};
 };
 
 Machine machine;
+
+// No program file belongs to the machine: it names no program folder until
+// a test chooses one.
+[[maybe_unused]] const bool program_folder_unnamed = [] {
+    common::file_table().set_program_folder("");
+    return true;
+}();
 
 bool event_due()
 {
@@ -158,11 +162,6 @@ common::Delivery& common::delivery()
     return machine.delivery;
 }
 
-common::FileTable& common::file_table()
-{
-    return machine.files;
-}
-
 // The virtual clock runs from power-on.
 void common::start_clock()
 {
@@ -218,6 +217,10 @@ void terminate(int code)
     throw ProgramTerminated{code};
 }
 
+void program_ended()
+{
+}
+
 // Kept in a fixed buffer, longer titles cut: the game allocates nothing
 // while it runs.
 void set_window_title(const char* text)
@@ -266,8 +269,8 @@ Nanos tick_time(std::uint64_t tick_index)
 
 void reset_machine()
 {
-    machine.files.close_all();
-    machine.files.set_program_folder("");
+    common::file_table().close_all();
+    common::file_table().set_program_folder("");
     std::memset(machine.video.screen, 0, sizeof machine.video.screen);
     machine.video.colours.clear();
     machine.video.graphics_mode = false;
@@ -295,7 +298,7 @@ void set_mouse_driver_present(bool present)
 
 void set_program_folder(const char* folder)
 {
-    machine.files.set_program_folder(folder);
+    common::file_table().set_program_folder(folder);
 }
 
 namespace {
@@ -454,7 +457,7 @@ bool tick_vector_is_original()
 
 int open_file_count()
 {
-    return machine.files.open_count();
+    return common::file_table().open_count();
 }
 
 } // namespace headless

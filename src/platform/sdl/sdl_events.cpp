@@ -6,9 +6,9 @@
 #include "platform/common/driver_services.h"
 #include "platform/common/input_queue.h"
 #include "platform/common/mouse_driver.h"
+#include "platform/common/window_logic.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
 
@@ -36,7 +36,7 @@ void queue_pointer(common::InputKind kind, int x, int y, bool left_down)
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    const sdl::DriverPoint p = sdl::window_to_driver_point(x, y, w, h);
+    const common::DriverPoint p = common::window_to_driver_point(x, y, w, h);
     events.delivery.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 

@@ -18,14 +18,8 @@ struct TextOutput {
 };
 
 TextOutput text;
-common::FileTable files;
 
 } // namespace
-
-common::FileTable& common::file_table()
-{
-    return files;
-}
 
 void print_text(const char* dos_text, TextStream stream)
 {
@@ -88,9 +82,14 @@ void terminate(int code)
     }
     std::fflush(stdout);
     std::fflush(stderr);
-    files.close_all();
+    common::file_table().close_all();
     sdl::shut_down();
     throw ProgramTerminated{code};
+}
+
+// The text went to the terminal as it was printed.
+void program_ended()
+{
 }
 
 } // namespace platform

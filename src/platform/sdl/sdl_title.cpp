@@ -1,9 +1,9 @@
 // The window backend's title: the program's text for the window's title,
 // kept for a window opened later, and set in both of the window system's
 // names.
+#include "platform/common/title_text.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/title_text.h"
 
 #include <SDL.h>
 
@@ -23,7 +23,7 @@ void set_window_title(const char* text)
     if (!text) {
         return;
     }
-    sdl::copy_title(text, title, sizeof title);
+    common::copy_title(text, title, sizeof title);
     if (SDL_Window* window = sdl::window()) {
         SDL_SetWindowTitle(window, title);
         sdl::name_window(window, title);

@@ -4,13 +4,13 @@
 // changed.
 #include "platform/common/driver_services.h"
 #include "platform/common/letterbox.h"
-#include "platform/common/shown_picture.h"
+#include "platform/common/picture_pacing.h"
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
 #include "platform/common/wait_loops.h"
+#include "platform/common/window_logic.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/window_logic.h"
 
 #include <SDL.h>
 
@@ -27,12 +27,6 @@ constexpr int WINDOW_HEIGHT = 720;
 constexpr int WINDOW_MIN_WIDTH = 320;
 constexpr int WINDOW_MIN_HEIGHT = 240;
 
-// At most about 70 pictures a second; from inside long computations at most
-// 20, so that a present waiting for the display's vertical sync never holds
-// them up (a swap only waits when the one before is still pending).
-constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
-constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
-
 struct WindowState {
     common::VideoMemory video; // the screen, the colour registers, the mode
 
@@ -46,12 +40,8 @@ struct WindowState {
     int max_texture_h = 0;
     bool window_lost = false; // destroyed by someone else: draw no more
 
-    // Presentation.
-    common::ShownPicture shown;
-    bool must_present = false;    // the window needs drawing whatever changed
-    bool present_waiting = false; // a change held back by the rate limit
-    Nanos last_present = 0;
-    bool presented_once = false;
+    // When a changed picture is drawn.
+    common::PicturePacing pacing{common::WINDOW_PICTURE_RATE};
     std::uint32_t argb[256] = {};
     std::uint32_t pixels[SCREEN_BYTES] = {};
 };
@@ -127,10 +117,7 @@ void close_window()
         state.window = nullptr;
         sdl::forget_fullscreen();
     }
-    state.shown.forget();
-    state.presented_once = false;
-    state.present_waiting = false;
-    state.must_present = false;
+    state.pacing.forget();
 }
 
 // Without a window the program cannot be seen or played: it is told as if
@@ -200,7 +187,7 @@ void open_window()
     SDL_RenderClear(state.renderer);
     SDL_RenderPresent(state.renderer);
     SDL_ShowWindow(state.window);
-    state.must_present = true;
+    state.pacing.redraw();
 }
 
 // ---- Presentation ------------------------------------------------------------------
@@ -212,7 +199,7 @@ SDL_Texture* prescaled_texture(int dest_w, int dest_h)
     if (state.prescale_failed) {
         return nullptr;
     }
-    const int k = sdl::prescale_factor(dest_w, dest_h, state.max_texture_w, state.max_texture_h);
+    const int k = common::prescale_factor(dest_w, dest_h, state.max_texture_w, state.max_texture_h);
     if (state.prescaled && state.prescale == k) {
         return state.prescaled;
     }
@@ -234,7 +221,7 @@ SDL_Texture* prescaled_texture(int dest_w, int dest_h)
 
 void draw_window()
 {
-    sdl::build_argb_table(state.video.colours.rgb, state.argb);
+    common::build_argb_table(state.video.colours.rgb, state.argb);
     for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
         state.pixels[i] = state.argb[state.video.screen[i]];
     }
@@ -262,40 +249,14 @@ void draw_window()
     SDL_RenderPresent(state.renderer);
 }
 
+// Whether the window can be drawn in and is seen: not minimised or hidden.
 bool window_visible()
 {
+    if (!state.renderer || state.window_lost) {
+        return false;
+    }
     const Uint32 flags = SDL_GetWindowFlags(state.window);
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
-}
-
-// Shows the screen when it changed since it was last shown (or the window
-// needs drawing), at most interval apart. A change held back by that limit
-// is remembered in present_waiting.
-void present_at_most(Nanos now, Nanos interval)
-{
-    state.present_waiting = false;
-    if (!state.video.graphics_mode || !state.renderer || state.window_lost) {
-        return;
-    }
-    if (!window_visible()) {
-        // Nothing to see; drawn again when the window comes back.
-        return;
-    }
-    if (!state.must_present && !state.shown.differs(state.video.screen, state.video.colours.rgb)) {
-        return;
-    }
-    const Nanos since = now > state.last_present ? now - state.last_present : 0;
-    if (state.presented_once && since < interval) {
-        state.present_waiting = true;
-        return;
-    }
-    state.shown.take(state.video.screen, state.video.colours.rgb);
-    state.must_present = false;
-    draw_window();
-    // Measured after drawing, so a present that waited for the display
-    // counts in the interval.
-    state.last_present = sdl::elapsed();
-    state.presented_once = true;
 }
 
 } // namespace
@@ -306,7 +267,7 @@ void set_graphics_mode()
 {
     state.video.set_graphics_mode();
     open_window();
-    state.must_present = true;
+    state.pacing.redraw();
 }
 
 void set_text_mode()
@@ -330,17 +291,23 @@ SDL_Window* window()
 
 void present_if_changed(Nanos now, common::From from)
 {
-    present_at_most(now, from == common::From::Computation ? BUSY_PRESENT_INTERVAL : PRESENT_INTERVAL);
+    if (!state.pacing.show_now(state.video, now, from, window_visible())) {
+        return;
+    }
+    draw_window();
+    // Measured after drawing, so a present that waited for the display
+    // counts in the interval.
+    state.pacing.shown(sdl::elapsed());
 }
 
 Nanos picture_due()
 {
-    return state.present_waiting ? state.last_present + PRESENT_INTERVAL : common::NEVER;
+    return state.pacing.picture_due();
 }
 
 void redraw_window()
 {
-    state.must_present = true;
+    state.pacing.redraw();
 }
 
 void toggle_window_fullscreen()
@@ -349,7 +316,7 @@ void toggle_window_fullscreen()
         return;
     }
     toggle_fullscreen(state.window);
-    state.must_present = true;
+    state.pacing.redraw();
 }
 
 // Every texture is lost with the device: make them again.
@@ -363,7 +330,7 @@ void recreate_textures()
             return;
         }
     }
-    state.must_present = true;
+    state.pacing.redraw();
 }
 
 void window_destroyed()

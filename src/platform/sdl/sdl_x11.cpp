@@ -5,8 +5,8 @@
 // character set), and a window destroyed by another client taken as a
 // close. The X library is the one SDL already loaded; its calls
 // are looked up at run time, as SDL does.
+#include "platform/common/title_text.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/title_text.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -222,7 +222,7 @@ void name_window(SDL_Window* window, const char* title)
         return;
     }
     char latin1[MAX_TITLE_BYTES];
-    latin1_title(title, latin1, sizeof latin1);
+    common::latin1_title(title, latin1, sizeof latin1);
     const Atom utf8 = x11.intern_atom(display, "UTF8_STRING", False);
     set_text_property(display, x_window, x11.intern_atom(display, "_NET_WM_NAME", False), utf8, title);
     set_text_property(display, x_window, XA_WM_NAME, XA_STRING, latin1);

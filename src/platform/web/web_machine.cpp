@@ -16,7 +16,7 @@
 #include "platform/common/input_queue.h"
 #include "platform/common/letterbox.h"
 #include "platform/common/mouse_driver.h"
-#include "platform/common/shown_picture.h"
+#include "platform/common/picture_pacing.h"
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
 #include "platform/common/wait_services.h"
@@ -43,9 +43,11 @@ constexpr const char* STAGE = "#stage";   // the part of the page the canvas is 
 constexpr const char* CANVAS = "#screen";
 
 // From inside long computations the browser gets a turn when this much time
-// has passed since its last, and the canvas is drawn at most this often.
+// has passed since its last.
 constexpr Nanos BROWSER_TURN_INTERVAL = 16 * common::NANOS_PER_MILLI;
-constexpr Nanos BUSY_DRAW_INTERVAL = 33 * common::NANOS_PER_MILLI;
+// A change is drawn at once from a wait, and from inside long computations
+// at most every 33 ms; a canvas that was cleared (resized) is drawn at once.
+constexpr common::PictureRate CANVAS_PICTURE_RATE{0, 33 * common::NANOS_PER_MILLI, true};
 
 struct Machine {
     common::VideoMemory video; // the screen, the colour registers, the mode
@@ -54,9 +56,7 @@ struct Machine {
 
     // The canvas.
     common::Rect canvas{0, 0, 1, 1};
-    common::ShownPicture drawn;
-    bool must_draw = false; // the canvas was cleared or moved
-    Nanos last_draw = 0;
+    common::PicturePacing pacing{CANVAS_PICTURE_RATE};
     std::uint32_t rgba[256] = {};
     std::uint32_t pixels[SCREEN_BYTES] = {};
 
@@ -71,7 +71,6 @@ struct Machine {
     Nanos last_turn = 0;
 
     common::DosTextConverter text;
-    common::FileTable files;
 };
 
 Machine machine;
@@ -99,28 +98,20 @@ void place_canvas()
     emscripten_get_element_css_size(STAGE, &width, &height);
     machine.canvas = common::letterbox(static_cast<int>(width), static_cast<int>(height));
     kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h);
-    machine.must_draw = true;
+    machine.pacing.redraw(); // the canvas was cleared
 }
 
 // Draws the screen on the canvas when it changed since it was last drawn
-// (or the canvas needs drawing), at most `interval` apart.
-void draw_if_changed(Nanos now, Nanos interval = 0)
+// (or the canvas needs drawing), as the picture's pacing allows.
+void draw_if_changed(Nanos now, From from)
 {
-    if (!machine.video.graphics_mode) {
+    if (!machine.pacing.show_now(machine.video, now, from)) {
         return;
-    }
-    if (!machine.must_draw) {
-        const common::VideoMemory& video = machine.video;
-        if (now - machine.last_draw < interval || !machine.drawn.differs(video.screen, video.colours.rgb)) {
-            return;
-        }
     }
     web::build_rgba_table(machine.video.colours.rgb, machine.rgba);
     web::expand_screen(machine.video.screen, machine.rgba, machine.pixels);
     kalonde_page_draw(machine.pixels);
-    machine.drawn.take(machine.video.screen, machine.video.colours.rgb);
-    machine.must_draw = false;
-    machine.last_draw = now;
+    machine.pacing.shown(now);
 }
 
 // ---- The page's events -------------------------------------------------------------
@@ -254,13 +245,9 @@ public:
         }
     }
 
-    void present(Nanos now, From from) override
-    {
-        draw_if_changed(now, from == From::Computation ? BUSY_DRAW_INTERVAL : 0);
-    }
+    void present(Nanos now, From from) override { draw_if_changed(now, from); }
 
-    // A change is drawn at once from a wait.
-    Nanos picture_due() override { return common::NEVER; }
+    Nanos picture_due() override { return machine.pacing.picture_due(); }
 
     // The browser has its turn until the moment, or until an event of the
     // page wakes the program (kalonde_page_wake).
@@ -287,14 +274,14 @@ void set_graphics_mode()
     machine.text_shown = false;
     kalonde_page_show(0);
     listen_to_the_page();
-    machine.must_draw = true;
+    machine.pacing.redraw();
 }
 
 void set_text_mode()
 {
     machine.video.graphics_mode = false;
     machine.text_shown = true;
-    machine.drawn.forget();
+    machine.pacing.forget();
     machine.delivery.input.clear();
     kalonde_page_show(1);
 }
@@ -334,12 +321,6 @@ common::Host& common::host()
 void common::start_clock()
 {
     elapsed();
-}
-
-// The data files are packed with the page into its in-memory file system.
-common::FileTable& common::file_table()
-{
-    return machine.files;
 }
 
 void mouse_hide_driver_cursor()
@@ -393,11 +374,16 @@ void print_problem(const char* line)
 void terminate(int code)
 {
     end_text_line();
-    machine.files.close_all();
+    common::file_table().close_all();
     machine.video.graphics_mode = false;
     machine.delivery.input.clear();
     kalonde_page_ended(code, machine.played ? 1 : 0);
     throw ProgramTerminated{code};
+}
+
+// The page showed its end as terminate() was called.
+void program_ended()
+{
 }
 
 // ---- The title -----------------------------------------------------------------------

@@ -5,8 +5,8 @@
 // picture, and the sleeps in MsgWaitForMultipleObjects until the next tick,
 // input or due picture.
 #include "platform/common/driver_services.h"
+#include "platform/common/title_text.h"
 #include "platform/common/wait_services.h"
-#include "platform/sdl/title_text.h"
 #include "platform/win32/win32_machine.h"
 #include "platform/win32/wide_text.h"
 
@@ -22,10 +22,6 @@ using win32::Nanos;
 
 namespace {
 
-// At most about 70 pictures a second; from inside long computations at most
-// 20.
-constexpr Nanos PRESENT_INTERVAL = common::NANOS_PER_SECOND / 70;
-constexpr Nanos BUSY_PRESENT_INTERVAL = common::NANOS_PER_SECOND / 20;
 // The waitable timer counts in units of 100 ns; a negative due time is
 // relative.
 constexpr Nanos NANOS_PER_TIMER_UNIT = 100;
@@ -79,29 +75,16 @@ bool window_visible()
     return machine.window != nullptr && IsWindowVisible(machine.window) && !IsIconic(machine.window);
 }
 
-// Shows the screen when it changed since it was last shown (or the window
-// needs drawing), at most interval apart. A change held back by that limit
-// is remembered in present_waiting.
-void present_at_most(Nanos now, Nanos interval)
+// Shows the screen when it changed (or the window needs drawing), as the
+// picture's pacing allows.
+void present_if_changed(Nanos now, From from)
 {
-    machine.present_waiting = false;
-    if (!machine.video.graphics_mode || !window_visible()) {
-        return;
-    }
     const common::VideoMemory& video = machine.video;
-    if (!machine.must_present && !machine.shown.differs(video.screen, video.colours.rgb)) {
+    if (!machine.pacing.show_now(video, now, from, window_visible())) {
         return;
     }
-    const Nanos since = now > machine.last_present ? now - machine.last_present : 0;
-    if (machine.presented_once && since < interval) {
-        machine.present_waiting = true;
-        return;
-    }
-    machine.shown.take(video.screen, video.colours.rgb);
-    machine.must_present = false;
     win32::draw_window(video.screen, video.colours.rgb);
-    machine.last_present = win32::elapsed();
-    machine.presented_once = true;
+    machine.pacing.shown(win32::elapsed());
 }
 
 class WindowHost final : public common::Host {
@@ -110,15 +93,9 @@ public:
 
     void take_events(From) override { win32::pump_messages(); }
 
-    void present(Nanos now, From from) override
-    {
-        present_at_most(now, from == From::Computation ? BUSY_PRESENT_INTERVAL : PRESENT_INTERVAL);
-    }
+    void present(Nanos now, From from) override { present_if_changed(now, from); }
 
-    Nanos picture_due() override
-    {
-        return machine.present_waiting ? machine.last_present + PRESENT_INTERVAL : common::NEVER;
-    }
+    Nanos picture_due() override { return machine.pacing.picture_due(); }
 
     void sleep_until(Nanos moment) override { wait_until(moment); }
 };
@@ -171,7 +148,7 @@ void set_graphics_mode()
 {
     machine.video.set_graphics_mode();
     win32::open_window();
-    machine.must_present = true;
+    machine.pacing.redraw();
 }
 
 void set_text_mode()
@@ -209,7 +186,7 @@ void set_window_title(const char* text)
     if (!text) {
         return;
     }
-    sdl::copy_title(text, machine.title, sizeof machine.title);
+    common::copy_title(text, machine.title, sizeof machine.title);
     if (machine.window) {
         wchar_t wide[win32::WIDE_TITLE_SIZE];
         if (win32::to_wide(machine.title, wide, win32::WIDE_TITLE_SIZE)) {

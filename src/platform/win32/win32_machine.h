@@ -5,11 +5,11 @@
 #pragma once
 
 #include "platform/common/delivery.h"
-#include "platform/common/shown_picture.h"
+#include "platform/common/picture_pacing.h"
 #include "platform/common/tick_clock.h"
 #include "platform/common/video_memory.h"
+#include "platform/common/window_logic.h"
 #include "platform/platform.h"
-#include "platform/sdl/window_logic.h"
 
 #include <windows.h>
 
@@ -32,12 +32,8 @@ struct Machine {
     bool window_class_ready = false;
     HWND window = nullptr;
 
-    // Presentation.
-    common::ShownPicture shown;
-    bool must_present = false;    // the window needs drawing whatever changed
-    bool present_waiting = false; // a change held back by the rate limit
-    Nanos last_present = 0;
-    bool presented_once = false;
+    // When a changed picture is drawn.
+    common::PicturePacing pacing{common::WINDOW_PICTURE_RATE};
 
     bool mouse_present = false;
 

@@ -40,7 +40,6 @@ struct TextOutput {
 };
 
 TextOutput text;
-common::FileTable files;
 
 bool is_console(HANDLE h)
 {
@@ -168,11 +167,6 @@ void write_line(TextStream which, const char* line)
 
 } // namespace
 
-common::FileTable& common::file_table()
-{
-    return files;
-}
-
 void print_text(const char* dos_text, TextStream stream)
 {
     if (!dos_text) {
@@ -193,10 +187,15 @@ void terminate(int code)
         write_text(s, "\n", 1);
         text.converter.at_line_start = true;
     }
-    files.close_all();
+    common::file_table().close_all();
     win32::close_window();
-    win32::show_text_screen();
     throw ProgramTerminated{code};
+}
+
+// Only now, with the game unwound, does the text screen's window run.
+void program_ended()
+{
+    win32::show_text_screen();
 }
 
 } // namespace platform

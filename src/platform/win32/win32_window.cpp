@@ -36,7 +36,7 @@ constexpr LPARAM KEY_WAS_DOWN = LPARAM{1} << 30;
 
 // The picture enlarged by a whole factor, as the window's GDI shrinks it
 // the last bit to its place; sized for the largest factor.
-constexpr int MAX_PRESCALED_PIXELS = SCREEN_WIDTH * sdl::MAX_PRESCALE * SCREEN_HEIGHT * sdl::MAX_PRESCALE;
+constexpr int MAX_PRESCALED_PIXELS = SCREEN_WIDTH * common::MAX_PRESCALE * SCREEN_HEIGHT * common::MAX_PRESCALE;
 
 struct Picture {
     std::uint32_t source[SCREEN_BYTES] = {}; // the last picture shown, in colour
@@ -113,7 +113,7 @@ SIZE outer_size(int w, int h, DWORD style, UINT dpi)
 void take_picture(const std::uint8_t* screen, const std::uint8_t* rgb)
 {
     std::uint32_t argb[256];
-    sdl::build_argb_table(rgb, argb);
+    common::build_argb_table(rgb, argb);
     for (std::size_t i = 0; i < SCREEN_BYTES; ++i) {
         picture.source[i] = argb[screen[i]];
     }
@@ -166,7 +166,7 @@ void paint(HDC dc)
         fill_black(dc, box.x, box.y, box.x + box.w, box.y + box.h);
         return;
     }
-    const int k = sdl::prescale_factor(box.w, box.h);
+    const int k = common::prescale_factor(box.w, box.h);
     if (picture.factor != k) {
         prescale(k);
     }
@@ -192,8 +192,8 @@ void queue_pointer(common::InputKind kind, LPARAM position, bool left_down)
     }
     RECT client{};
     GetClientRect(machine.window, &client);
-    const sdl::DriverPoint p =
-        sdl::window_to_driver_point(GET_X_LPARAM(position), GET_Y_LPARAM(position), client.right, client.bottom);
+    const common::DriverPoint p =
+        common::window_to_driver_point(GET_X_LPARAM(position), GET_Y_LPARAM(position), client.right, client.bottom);
     machine.delivery.input.push({kind, p.x, p.y, left_down ? common::LEFT_BUTTON : std::uint16_t{0}});
 }
 
@@ -245,7 +245,7 @@ void toggle_fullscreen()
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
         fullscreen.on = false;
     }
-    machine.must_present = true;
+    machine.pacing.redraw();
 }
 
 // ---- Modal loops -------------------------------------------------------------------
@@ -334,7 +334,7 @@ LRESULT CALLBACK window_procedure(HWND w, UINT message, WPARAM wp, LPARAM lp) no
     case WM_ERASEBKGND:
         return 1; // the painting covers every pixel
     case WM_SIZE:
-        machine.must_present = true;
+        machine.pacing.redraw();
         InvalidateRect(w, nullptr, FALSE);
         return 0;
     case WM_SETCURSOR:
@@ -475,7 +475,7 @@ void open_window()
     ShowWindow(machine.window, SW_SHOW);
     UpdateWindow(machine.window);
     SetForegroundWindow(machine.window);
-    machine.must_present = true;
+    machine.pacing.redraw();
 }
 
 void close_window()
@@ -487,10 +487,7 @@ void close_window()
     }
     fullscreen = Fullscreen{};
     picture.valid = false;
-    machine.shown.forget();
-    machine.presented_once = false;
-    machine.present_waiting = false;
-    machine.must_present = false;
+    machine.pacing.forget();
 }
 
 void draw_window(const std::uint8_t* screen, const std::uint8_t* rgb)

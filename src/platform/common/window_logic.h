@@ -1,6 +1,6 @@
-// The window backend's arithmetic and bookkeeping, kept apart from SDL so it
-// can be tested on its own: the colour table, the pre-scale factor and
-// pointer mapping.
+// The windows' arithmetic (the SDL and the Win32 backends), kept apart from
+// their libraries so it can be tested on its own: the colour table, the
+// pre-scale factor and pointer mapping.
 #pragma once
 
 #include "platform/common/colour_registers.h"
@@ -11,14 +11,14 @@
 #include <cstdint>
 #include <cstring>
 
-namespace platform::sdl {
+namespace platform::common {
 
 // ---- Colours -----------------------------------------------------------------
 
 // The 256 colour registers as opaque 0xAARRGGBB pixels.
 inline void build_argb_table(const std::uint8_t rgb[PALETTE_BYTES], std::uint32_t argb[256])
 {
-    common::build_pixel_table(rgb, argb, 16, 0);
+    build_pixel_table(rgb, argb, 16, 0);
 }
 
 // ---- Scaling -----------------------------------------------------------------
@@ -54,9 +54,9 @@ struct DriverPoint {
 // window while a button is held, go to the nearest edge of the picture.
 inline DriverPoint window_to_driver_point(int x, int y, int window_w, int window_h)
 {
-    const common::Rect r = common::letterbox(window_w, window_h);
-    return {common::window_to_driver(x, r.x, r.w, common::DRIVER_WIDTH),
-            common::window_to_driver(y, r.y, r.h, common::DRIVER_HEIGHT)};
+    const Rect r = letterbox(window_w, window_h);
+    return {window_to_driver(x, r.x, r.w, DRIVER_WIDTH),
+            window_to_driver(y, r.y, r.h, DRIVER_HEIGHT)};
 }
 
-} // namespace platform::sdl
+} // namespace platform::common

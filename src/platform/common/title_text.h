@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform::common {
 
 // Copies UTF-8 text into a buffer of `size` bytes (at least 1), ended by a
 // zero; text that does not fit is cut before the character that would not.
@@ -75,4 +75,4 @@ inline void latin1_title(const char* text, char* out, std::size_t size)
     out[at] = '\0';
 }
 
-} // namespace platform::sdl
+} // namespace platform::common
