@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/resource.h>
+
 namespace platform::sdl {
 
 namespace {
@@ -114,6 +116,36 @@ void describe_missing_display()
     }
 }
 
+// The limits on the process's address space and data (ulimit -v, -d).
+constexpr int LIMITED_RESOURCES[] = {RLIMIT_AS, RLIMIT_DATA};
+
+// Whether either is limited.
+bool memory_limited()
+{
+    for (const int resource : LIMITED_RESOURCES) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The X11 drivers of GL reserve address space freely and, when a limit
+// refuses it, end the process themselves (an X error at exit, or a crash
+// inside the driver) where no error reaches the program. Under a limit the
+// window is drawn without GL: SDL's software renderer, into a window surface
+// of plain X images. A user's own SDL_RENDER_DRIVER or
+// SDL_FRAMEBUFFER_ACCELERATION still decides.
+void draw_without_gl_when_memory_is_limited()
+{
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0 || !memory_limited()) {
+        return;
+    }
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 } // namespace
 
 bool start_video()
@@ -137,6 +169,7 @@ bool start_video()
         video.failed = true;
         return false;
     }
+    draw_without_gl_when_memory_is_limited();
     video.ready = true;
     return true;
 }
