@@ -224,29 +224,33 @@ void program_ended()
 {
 }
 
-// Kept in a fixed buffer, longer titles cut: the game allocates nothing
+namespace {
+
+// Text kept in a fixed buffer, longer text cut: the game allocates nothing
 // while it runs.
-void set_window_title(const char* text)
+template <std::size_t N>
+void keep_text(char (&buffer)[N], const char* text)
 {
     if (!text) {
         text = "";
     }
     std::size_t n = std::strlen(text);
-    n = n < TITLE_BYTES ? n : TITLE_BYTES - 1;
-    std::memcpy(machine.title, text, n);
-    machine.title[n] = '\0';
+    n = n < N ? n : N - 1;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
 }
 
-// The same, for the state in words, with a count of the times it was set.
+} // namespace
+
+void set_window_title(const char* text)
+{
+    keep_text(machine.title, text);
+}
+
+// The state in words, with a count of the times it was set.
 void set_status_text(const char* text)
 {
-    if (!text) {
-        text = "";
-    }
-    std::size_t n = std::strlen(text);
-    n = n < STATUS_BYTES ? n : STATUS_BYTES - 1;
-    std::memcpy(machine.status, text, n);
-    machine.status[n] = '\0';
+    keep_text(machine.status, text);
     ++machine.status_sets;
 }
 
@@ -270,10 +274,7 @@ std::size_t kept_record(std::uint8_t* bytes, std::size_t capacity)
 
 void note_kept_record_refused(const char* why)
 {
-    const char* text = why ? why : "";
-    const std::size_t n = std::min(std::strlen(text), sizeof machine.kept_note - 1);
-    std::memcpy(machine.kept_note, text, n);
-    machine.kept_note[n] = '\0';
+    keep_text(machine.kept_note, why);
 }
 
 namespace headless {
