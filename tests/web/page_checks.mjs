@@ -721,6 +721,11 @@ export function definePageChecks(engineName) {
     // short of the page by the one pixel that rounding takes; MiniBrowser's window is never narrower than 447
     // pixels, where its page is as narrow as it gets.
     check("fits a phone's screen either way up, and a tap moves the cursor to where it was made", async () => {
+      // Added to the home screen, the page opens turned sideways, as the README says, under an id of its own.
+      const manifest = await browser.evaluate(async () =>
+        (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+      assert.equal(manifest.orientation, 'landscape');
+      assert.equal(manifest.id, 'kalonde');
       await browser.setSize(PHONE_TURNED.width, PHONE_TURNED.height);
       const turned = await untilLaidOut('the canvas laid out on the phone turned sideways', PHONE_TURNED.width);
       const what = JSON.stringify(turned);
