@@ -13,7 +13,8 @@ inline constexpr int KALONDE_PAGE_LEVEL_UP_BUTTON = 5;
 
 extern "C" {
 
-void kalonde_page_place(int x, int y, int width, int height);
+// Places the canvas; 1 when it changed (and must be drawn again).
+int kalonde_page_place(int x, int y, int width, int height);
 // The canvas's box as the page shows it now, in the page's coordinates:
 // left, top, width and height into box[0..3].
 void kalonde_page_canvas_box(double* box);

@@ -60,19 +60,29 @@ mergeInto(LibraryManager.library, {
 
   // Places the canvas in the stage, in CSS pixels, with a backing store of
   // the device's pixels; the panel's buttons for players who cannot see the
-  // picture lie over it, each at its place in the panel.
+  // picture lie over it, each at its place in the panel. 1 when the canvas
+  // changed (and was cleared), 0 when it stands as it was: a backing store is
+  // made anew only for a new size.
   kalonde_page_place__deps: ['$KalondePage'],
   kalonde_page_place: function(x, y, width, height) {
     var canvas = KalondePage.element('screen');
-    [canvas, KalondePage.element('panel-keys')].forEach(function(element) {
-      element.style.left = x + 'px';
-      element.style.top = y + 'px';
-      element.style.width = width + 'px';
-      element.style.height = height + 'px';
-    });
     var ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(width * ratio));
-    canvas.height = Math.max(1, Math.round(height * ratio));
+    var backingWidth = Math.max(1, Math.round(width * ratio));
+    var backingHeight = Math.max(1, Math.round(height * ratio));
+    var style = [x + 'px', y + 'px', width + 'px', height + 'px'];
+    if (canvas.width === backingWidth && canvas.height === backingHeight &&
+        style.join() === [canvas.style.left, canvas.style.top, canvas.style.width, canvas.style.height].join()) {
+      return 0;
+    }
+    [canvas, KalondePage.element('panel-keys')].forEach(function(element) {
+      element.style.left = style[0];
+      element.style.top = style[1];
+      element.style.width = style[2];
+      element.style.height = style[3];
+    });
+    canvas.width = backingWidth;
+    canvas.height = backingHeight;
+    return 1;
   },
 
   // The canvas's box in the page's coordinates, as the pointer sees it.

@@ -97,16 +97,21 @@ int whole_pixels(double v)
 }
 
 // Centres the largest 4:3 box in the stage and puts the canvas there (and
-// the panel's buttons for players who cannot see it over it).
+// the panel's buttons for players who cannot see it over it). A stage not
+// shown (the text screen) keeps the canvas as it was.
 void place_canvas()
 {
     double width = 0;
     double height = 0;
     emscripten_get_element_css_size(STAGE, &width, &height);
+    if (whole_pixels(width) <= 0 || whole_pixels(height) <= 0) {
+        return;
+    }
     // A stage of 292.5 pixels (three quarters of a page 390 wide) holds a picture 292 high.
     machine.canvas = common::letterbox(whole_pixels(width), whole_pixels(height));
-    kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h);
-    machine.pacing.redraw(); // the canvas was cleared
+    if (kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h) != 0) {
+        machine.pacing.redraw(); // the canvas was cleared
+    }
 }
 
 // Draws the screen on the canvas when it changed since it was last drawn
