@@ -20,6 +20,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
+#include "ui/status_text.h"
 #include "ui/window_title.h"
 
 namespace kalonde {
@@ -46,6 +47,7 @@ void reset_program_state()
     reset_picking();
     reset_panel();
     reset_window_title();
+    reset_status_text();
 }
 
 } // namespace kalonde

@@ -16,6 +16,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/panel.h"
 #include "ui/picking.h"
+#include "ui/status_text.h"
 #include "ui/window_title.h"
 
 namespace kalonde {
@@ -149,7 +150,11 @@ void show_hint()
 bool answer_key_request()
 {
     switch (take_key_request()) {
-    case REQUEST_TAKE_BACK: take_back(); return true;
+    case REQUEST_TAKE_BACK:
+        if (take_back()) {
+            show_status(StatusEvent::TakenBack);
+        }
+        return true;
     case REQUEST_HINT: show_hint(); return true;
     default: return false;
     }
@@ -266,6 +271,7 @@ bool human_turn()
         handle_level_buttons();
         if (search.SearchLevel != level) {
             keep_game_in_progress();
+            show_status(StatusEvent::None);
         }
         pick_square();
         if (picking.picked_column != -1 && test_human_move(picking.picked_column, picking.picked_row) == 0) {

@@ -1,11 +1,11 @@
 // The machine services the game takes from its host: screen memory and video
 // modes, the colour registers, the mouse driver and the keys, the periodic
-// tick, files, text output and termination, the window's title, and a record
-// kept for the next run where the host can keep one. Three
-// backends implement this interface: the SDL2 window (src/platform/sdl), the
-// headless machine with a virtual clock (src/platform/headless) and the
-// browser page (src/platform/web). Nothing outside src/platform includes SDL
-// or knows of the page.
+// tick, files, text output and termination, the window's title, the game's
+// state in words, and a record kept for the next run where the host can keep
+// one. Three backends implement this interface: the SDL2 window
+// (src/platform/sdl), the headless machine with a virtual clock
+// (src/platform/headless) and the browser page (src/platform/web). Nothing
+// outside src/platform includes SDL or knows of the page.
 //
 // Interrupt-time work is delivered cooperatively on the main thread: the tick
 // handler, the key handler and the mouse call-back run only inside idle()
@@ -199,5 +199,13 @@ void note_kept_record_refused(const char* why);
 // The title of the window (or page) that shows the picture: UTF-8 text, kept
 // for a window opened later. It does not change the picture.
 void set_window_title(const char* text);
+
+// ---- The game's state in words ---------------------------------------------
+
+// What the picture tells of the game, in a few UTF-8 sentences, for players
+// who cannot see it: a host with a place for such text (the page, in a
+// region that screen readers read out when it changes) shows it; the others
+// ignore it. Called only when the text changes.
+void set_status_text(const char* text);
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "game/board.h"
 #include "game/search.h"
 #include "platform/platform.h"
+#include "ui/status_text.h"
 
 #include <cstdio>
 
@@ -55,9 +56,11 @@ void format_title(TitleState state, int level, int human_count, int computer_cou
 
 void show_title(TitleState state)
 {
+    const TitleState before = window_title.state;
     window_title.state = state;
     format_title(state, search.SearchLevel, rules.human_count, rules.computer_count, window_title.text);
     platform::set_window_title(window_title.text);
+    show_status(event_between(before, state));
 }
 
 } // namespace kalonde

@@ -19,7 +19,8 @@ extern WindowTitle window_title;
 void reset_window_title();
 
 // Builds the title for a state from the level and the disc counts as they
-// are now, and hands it to the window.
+// are now, and hands it to the window; the state in words follows it
+// (ui/status_text.h).
 void show_title(TitleState state);
 
 // The title for a state, level and counts, into text (at least TITLE_BYTES).

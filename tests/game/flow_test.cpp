@@ -1323,4 +1323,108 @@ TEST_F(FlowTest, EveryTurnIsKeptAndQuitForgetsIt)
     EXPECT_EQ(platform::headless::kept_record_size(), 0U);
     EXPECT_STREQ(platform::headless::kept_record_note(), "it is not a kept game of this program");
 }
+// The state in words follows the game: what the title tells, with both
+// counts, the level and what has just happened (the computer's move, row and
+// column counted from 1 at the top left, its pass, a turn taken back). Each
+// text reaches the host once, when it changes, and none is missed.
+TEST_F(FlowTest, TheStateInWordsFollowsEveryChange)
+{
+    using platform::Key;
+    constexpr int LEVEL_DOWN = -1; // a press on the level-down arrow
+    constexpr int TAKE_BACK = -2;  // the take-back key
+    const std::string start = "Score: you 2, the computer 2. Level 3.";
+    struct Case {
+        const char* name;
+        Board board;
+        std::vector<int> steps; // at each wait: a square (row * 10 + column) or one of the above
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"a move, the computer's answer, a level change and a take back",
+         StartingBoard,
+         {LEVEL_DOWN, 35, TAKE_BACK},
+         {"A game starts. " + start, "Your move. " + start, "Your move. Score: you 2, the computer 2. Level 2.",
+          "The computer is thinking. Score: you 4, the computer 1. Level 2.",
+          "The computer played row @. Your move. Score: you 3, the computer 3. Level 2.",
+          "Your last turn is taken back. Your move. Score: you 2, the computer 2. Level 2."}},
+        // The human's (0, 2) leaves neither side a move.
+        {"both sides pass, the end, and a take back from it",
+         board_with({{0, 0, H}, {0, 1, C}, {9, 9, C}}),
+         {2, TAKE_BACK},
+         {"A game starts. " + start, "Your move. Score: you 1, the computer 2. Level 3.",
+          "The computer is thinking. Score: you 3, the computer 1. Level 3.",
+          "The computer has no move: it passes. Score: you 3, the computer 1. Level 3.",
+          "The computer passed. You have no move: you pass. Score: you 3, the computer 1. Level 3.",
+          "The game is over: you won. Score: you 3, the computer 1. Level 3.",
+          "Your last turn is taken back. Your move. Score: you 1, the computer 2. Level 3."}},
+        // The computer answers (5, 3) at (5, 4), the sixth row's fifth square, and takes every human disc.
+        {"the computer's move ends the game",
+         board_with({{5, 0, C}, {5, 1, H}, {5, 2, C}}),
+         {53},
+         {"A game starts. " + start, "Your move. Score: you 1, the computer 2. Level 3.",
+          "The computer is thinking. Score: you 3, the computer 1. Level 3.",
+          "The computer played row 6, column 5. The game is over: you lost. Score: you 0, the computer 5. Level 3."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        bool placed = false;
+        std::size_t steps_done = 0;
+        Board before_answer{};
+        Board after_answer{};
+        bool answered = false;
+        std::vector<std::string> seen;
+        const Ended ended = play([&](bool) {
+            if (!placed && flow.phase == Phase::Intro) {
+                set_board(c.board); // with its counts
+                placed = true;
+            }
+            const std::string now = platform::headless::status_text();
+            if (!now.empty() && (seen.empty() || seen.back() != now)) {
+                seen.push_back(now);
+            }
+            if (flow.phase == Phase::Thinking) {
+                before_answer = rules.board;
+                answered = false;
+            }
+            if (!waiting_for(Phase::Human) && !waiting_for(Phase::Over)) {
+                return;
+            }
+            if (!answered) {
+                after_answer = rules.board;
+                answered = true;
+            }
+            if (steps_done == c.steps.size()) {
+                throw Stop{};
+            }
+            const int step = c.steps[steps_done++];
+            if (step == LEVEL_DOWN) {
+                press_at(233, 23);
+            } else if (step == TAKE_BACK) {
+                platform::headless::push_key(Key::U);
+            } else {
+                press_square(step / BOARD_SIDE, step % BOARD_SIDE);
+            }
+        });
+        ASSERT_EQ(ended, Ended::Stopped);
+        EXPECT_EQ(steps_done, c.steps.size());
+        std::vector<std::string> expected = c.expected;
+        // The computer's answer: the square that was empty before it and is the computer's after it.
+        for (std::string& text : expected) {
+            const std::size_t at = text.find('@');
+            if (at == std::string::npos) {
+                continue;
+            }
+            int square = -1;
+            for (int i = 0; i < BOARD_CELLS; ++i) {
+                if (before_answer[i] == Empty && after_answer[i] == C) {
+                    square = i;
+                }
+            }
+            text.replace(at, 1, std::to_string(square / BOARD_SIDE + 1) + ", column " +
+                                    std::to_string(square % BOARD_SIDE + 1));
+        }
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(platform::headless::status_text_sets(), seen.size()) << "a text handed twice, or one never seen";
+    }
+}
 } // namespace

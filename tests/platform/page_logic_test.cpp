@@ -1,5 +1,6 @@
 // The browser backend's bookkeeping, natively: colours for the canvas, the
-// pointer through the canvas's box, the clock and the keys.
+// pointer through the canvas's box, the clock, the keys and the buttons.
+#include "platform/web/page_calls.h"
 #include "platform/web/page_logic.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,27 @@ TEST(PageKeys, MapThePageKeysOntoTheGamesAndOnlyThose)
     }
     EXPECT_TRUE(platform::web::repeats(Key::Up));
     EXPECT_FALSE(platform::web::repeats(Key::Enter));
+}
+
+// Each of the page's buttons presses the key that does what it is named for:
+// the panel's buttons the keys that press them through the mouse driver.
+TEST(PageButtons, PressTheKeysOfWhatTheyAreNamedFor)
+{
+    using platform::Key;
+    const struct {
+        int button;
+        Key expected;
+    } cases[] = {
+        {KALONDE_PAGE_TAKE_BACK_BUTTON, Key::U}, {KALONDE_PAGE_HINT_BUTTON, Key::H},
+        {KALONDE_PAGE_NEW_GAME_BUTTON, Key::N},  {KALONDE_PAGE_QUIT_BUTTON, Key::Q},
+        {KALONDE_PAGE_LEVEL_DOWN_BUTTON, Key::Minus}, {KALONDE_PAGE_LEVEL_UP_BUTTON, Key::Plus},
+    };
+    for (const auto& c : cases) {
+        Key key = Key::Left;
+        ASSERT_TRUE(platform::web::page_button_key(c.button, key)) << c.button;
+        EXPECT_EQ(key, c.expected) << c.button;
+    }
+    Key key = Key::Left;
+    EXPECT_FALSE(platform::web::page_button_key(-1, key));
+    EXPECT_FALSE(platform::web::page_button_key(KALONDE_PAGE_LEVEL_UP_BUTTON + 1, key));
 }

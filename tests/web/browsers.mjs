@@ -3,10 +3,14 @@
 // puppeteer-core (Chrome's protocol and WebDriver BiDi), and WebKitGTK's
 // MiniBrowser through our own WebDriver client. Each opened browser is
 // {name, touch, goto, evaluate, move, click, tap, key, screenshot,
-// setSize, title, accessible, close}; sizes are of the page's viewport in CSS
-// pixels. accessible(selector) is {role, name} of an element in the
-// accessibility tree, or null where the layer cannot read the tree
-// (puppeteer gives Firefox's none).
+// setSize, title, accessible, located, treeProperties, close}; sizes are of
+// the page's viewport in CSS pixels. Of the accessibility tree, each engine
+// gives what its remote protocol reads:
+//   accessible(selector)  {role, name} of an element (Chromium, WebKit), or null
+//   located(role, name)   the id of the element the tree finds by its role
+//                         and name ('' for none) (Chromium, Firefox), or null
+//   treeProperties(selector)  {role, name, and the node's properties, such as
+//                         live and atomic} (Chromium), or null
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -54,6 +58,25 @@ function puppeteerBrowser(name, browser, page, cleanUp, touch, readsTree) {
       if (!readsTree) return null;
       const node = await page.accessibility.snapshot({root: await page.$(selector), interestingOnly: false});
       return node ? {role: node.role, name: node.name} : {role: '', name: ''};
+    },
+    // Through the tree's own query (Chrome's protocol, or WebDriver BiDi's accessibility locator).
+    async located(role, name) {
+      const found = await page.$(`::-p-aria([name="${name}"][role="${role}"])`);
+      return found ? found.evaluate((element) => element.id) : '';
+    },
+    async treeProperties(selector) {
+      if (!readsTree) return null;
+      const client = await page.createCDPSession();
+      try {
+        const {root} = await client.send('DOM.getDocument', {depth: 0});
+        const {nodeId} = await client.send('DOM.querySelector', {nodeId: root.nodeId, selector});
+        const {nodes} = await client.send('Accessibility.getPartialAXTree', {nodeId, fetchRelatives: false});
+        const node = nodes[0];
+        return {role: node.role && node.role.value, name: node.name && node.name.value,
+                ...Object.fromEntries((node.properties || []).map((p) => [p.name, p.value.value]))};
+      } finally {
+        await client.detach();
+      }
     },
     async close() {
       try {
@@ -107,6 +130,8 @@ async function openWebKit() {
     setSize: (width, height) => session.setWindowSize(width, height + MINIBROWSER_CHROME),
     title: () => session.title(),
     accessible: (selector) => session.accessible(selector),
+    located: async () => null,
+    treeProperties: async () => null,
     close: () => session.close(),
   };
   await opened.setSize(960, 750);

@@ -2,9 +2,11 @@
 // touch screen and the keys: the title and the fly-in, the rest view against
 // the headless machine's, a move and the computer's answer against
 // kalonde-engine's, a new game while the computer thinks at level 7, the
-// keys, the page at a phone's size, quit with the credits box, play with no
-// network and a new build replacing the kept copy, and every way the page
-// can fail to start. Written once, run in
+// keys, the page for players who cannot see the picture (its accessibility
+// tree, the live region, the panel's buttons), the page at a phone's size
+// and a tap, quit with the credits box, play with no network and a new build
+// replacing the kept copy, and every way the page can fail to start.
+// Written once, run in
 // each engine by the *.test.mjs files beside it. Screenshots go to
 // build-web/browser-test/ENGINE/ (KALONDE_SHOTS) for a person to look at.
 //
@@ -15,6 +17,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
+import zlib from 'node:zlib';
 import {after, before, describe, test} from 'node:test';
 import {openBrowser} from './browsers.mjs';
 import {COMPUTER, HUMAN, PAGE_DIR, SHOTS_DIR, engine, headlessShot, legalMoves, parseState, play, startServer,
@@ -26,8 +29,16 @@ const QUIT = {x: 35, y: 28};
 const LEVEL_DOWN = {x: 233, y: 23};
 const LEVEL_UP = {x: 281, y: 23};
 const START_BOARD = '0'.repeat(44) + '21' + '0'.repeat(8) + '12' + '0'.repeat(44);
+// The top left pixels of the new-game and quit buttons, which show whether they are pressed, and those
+// colours: raised, pressed.
+const NEW_GAME_CORNER = {x: 15, y: 7};
+const QUIT_CORNER = {x: 15, y: 22};
+const AT_REST = '249,249';
 const VIEW = {width: 960, height: 750};
-const PHONE = {width: 390, height: 844};
+const PHONE_UPRIGHT = {width: 390, height: 844};
+const PHONE_TURNED = {width: 844, height: 390};
+// The roles an engine may give the named picture (ARIA's img, which some call image).
+const IMAGE_ROLES = ['img', 'image'];
 // The engines whose touch screen the tests can drive.
 const TOUCH_ENGINES = ['chromium'];
 // The page's line of key hints where a mouse is at hand.
@@ -54,6 +65,19 @@ const FAULTS = {
   },
 };
 
+// A kept game of the page's own form, as it is in the browser's storage: "KLDG", the version, the level (3),
+// the flags and the history's count (none), the boards at two bits a cell (the board, then the history's, all
+// zero), the CRC-32 of what comes before it; `length` characters in all, as a kept game of this build is.
+function keptRecord(board, length) {
+  const TAG = 'kalonde-game ';
+  const bytes = new Uint8Array((length - TAG.length) / 2);
+  bytes.set([75, 76, 68, 71, 1, 3, 0, 0]);
+  for (let i = 0; i < 100; ++i) bytes[8 + (i >> 2)] |= Number(board[i]) << ((i & 3) * 2);
+  const crc = zlib.crc32(bytes.subarray(0, bytes.length - 4));
+  for (let k = 0; k < 4; ++k) bytes[bytes.length - 4 + k] = (crc >>> (8 * k)) & 0xFF;
+  return TAG + Array.from(bytes, (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
 function copyPage(dir) {
   fs.mkdirSync(dir, {recursive: true});
   for (const name of fs.readdirSync(PAGE_DIR)) fs.copyFileSync(path.join(PAGE_DIR, name), path.join(dir, name));
@@ -73,6 +97,7 @@ export function definePageChecks(engineName) {
   let faults;
   let faultServer;
   let newBuild;
+  let quitByPanel; // the pressed look of the panel's quit
 
   async function state() {
     return parseState(await browser.evaluate(() => window.kalonde.state()));
@@ -104,17 +129,106 @@ export function definePageChecks(engineName) {
     });
   }
 
-  // Waits until the picture is laid out for the page as it now is: the 4:3 box of the area above the bar.
-  // A change of size or of fullscreen is laid out by the page's own handler after the browser reports it,
-  // and a click placed from a box still being laid out lands elsewhere.
-  async function untilLaidOut(what) {
+  // The page's size and the boxes of the stage (the part of the page the picture is centred in), the canvas,
+  // the bar and the hint to turn the screen (null while it is not shown).
+  function layout() {
+    return browser.evaluate(() => {
+      const box = (id) => {
+        const element = document.getElementById(id);
+        if (getComputedStyle(element).display === 'none') return null;
+        const r = element.getBoundingClientRect();
+        return {x: r.left, y: r.top, w: r.width, h: r.height, right: r.right, bottom: r.bottom};
+      };
+      return {width: innerWidth, height: innerHeight, stage: box('stage'), canvas: box('screen'), bar: box('bar'),
+              turn: box('turn')};
+    });
+  }
+
+  // The canvas is the largest 4:3 box centred in the stage, in the stage's whole pixels.
+  function laidOut(l) {
+    const expected = letterbox(Math.round(l.stage.w), Math.round(l.stage.h));
+    return Math.abs(l.canvas.x - l.stage.x - expected.x) <= 0.5 && Math.abs(l.canvas.y - l.stage.y - expected.y) <= 0.5 &&
+      l.canvas.w === expected.w && l.canvas.h === expected.h;
+  }
+
+  // Waits until the picture is laid out for the page as it now is (and the page is as wide as `width`, when
+  // given). A change of size or of fullscreen is laid out by the page's own handler after the browser reports
+  // it, and a click placed from a box still being laid out lands elsewhere.
+  async function untilLaidOut(what, width = null) {
     return until(async () => {
-      const page = await browser.evaluate(() => ({width: innerWidth, height: innerHeight,
-                                                  bar: document.getElementById('bar').getBoundingClientRect().height}));
-      const expected = letterbox(page.width, page.height - page.bar);
-      const box = await canvasBox();
-      return box.x === expected.x && box.y === expected.y && box.w === expected.w ? box : null;
+      const l = await layout();
+      return (width === null || l.width === width) && laidOut(l) ? l : null;
     }, what, 5000);
+  }
+
+  // The status (the live region) as it changes from now on, each text once, kept in the page.
+  async function watchStatus() {
+    await browser.evaluate(() => {
+      const region = document.getElementById('status');
+      const seen = window.kalondeStatus = [];
+      if (window.kalondeStatusWatch) window.kalondeStatusWatch.disconnect();
+      window.kalondeStatusWatch = new MutationObserver(() => {
+        if (seen.at(-1) !== region.textContent) seen.push(region.textContent);
+      });
+      window.kalondeStatusWatch.observe(region, {childList: true, characterData: true, subtree: true});
+      return true;
+    });
+  }
+
+  function statusSeen() {
+    return browser.evaluate(() => window.kalondeStatus.slice());
+  }
+
+  function statusNow() {
+    return browser.evaluate(() => document.getElementById('status').textContent);
+  }
+
+  // The new-game and quit buttons' corners in every picture the page draws from now on, as "new,quit" each
+  // time either changes: what the player sees of a press on them.
+  async function watchCorners() {
+    await browser.evaluate((a, b) => {
+      window.kalondeCorners = [];
+      if (!window.kalondeCornersWatched) {
+        window.kalondeCornersWatched = true;
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+          if (window.kalonde && window.kalonde.ready) {
+            const indexes = window.kalonde.screen().indexes;
+            const now = `${indexes[a.y * 320 + a.x]},${indexes[b.y * 320 + b.x]}`;
+            if (window.kalondeCorners.at(-1) !== now) window.kalondeCorners.push(now);
+          }
+          return put.apply(this, args);
+        };
+      }
+      return true;
+    }, NEW_GAME_CORNER, QUIT_CORNER);
+  }
+
+  // The press as the corners showed it: from the first picture that is not at rest up to the picture's
+  // clearing (a new game sets the video mode again). Whether the picture with the cursor moved onto the
+  // button was drawn before the press depends on how the pointer came there, not on the press.
+  async function pressSeen() {
+    const seen = await browser.evaluate(() => window.kalondeCorners.slice());
+    const from = seen.findIndex((corners) => corners !== AT_REST);
+    const cleared = seen.indexOf('0,0');
+    return from < 0 ? [] : seen.slice(from, cleared < 0 ? seen.length : cleared + 1);
+  }
+
+  // The page's focus: the focused element's id.
+  function focused() {
+    return browser.evaluate(() => (document.activeElement ? document.activeElement.id : ''));
+  }
+
+  // The square the computer played between two boards: {row, column}, counted from 0.
+  function computerSquare(before, after) {
+    for (let i = 0; i < 100; ++i) {
+      if (before[i] === '0' && after[i] === COMPUTER) return {row: Math.floor(i / 10), column: i % 10};
+    }
+    return null;
+  }
+
+  function score(s) {
+    return `Score: you ${s.human}, the computer ${s.computer}. Level ${s.level}.`;
   }
 
   // The page point at the centre of screen pixel (x, y), by the canvas's box.
@@ -152,9 +266,11 @@ export function definePageChecks(engineName) {
   }
 
   // The largest 4:3 box centred in a width x height area, as the page places the canvas.
+  // The side that limits the box is taken whole.
   function letterbox(width, height) {
-    const w = Math.min(width, Math.floor(height * 4 / 3));
-    const h = Math.floor(w * 3 / 4);
+    const wide = width * 3 > height * 4;
+    const w = wide ? Math.floor(height * 4 / 3) : width;
+    const h = wide ? height : Math.floor(width * 3 / 4);
     return {x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h};
   }
 
@@ -247,18 +363,32 @@ export function definePageChecks(engineName) {
       await shot('rest');
     });
 
-    check('keeps the canvas a 4:3 box centred above the bar as the page changes size', async () => {
-      await browser.setSize(1200, 630);
-      const bar = await browser.evaluate(() => document.getElementById('bar').getBoundingClientRect().height);
-      const expected = letterbox(1200, 630 - bar);
-      const box = await until(async () => {
-        const b = await canvasBox();
-        return b.w === expected.w ? b : null;
-      }, 'the canvas to follow the page', 5000);
-      assert.deepEqual(box, expected);
-      await shot('wide-page');
+    // The picture and the bar stand together in the middle of the page: the bar beside the picture where the
+    // page is wide enough for a picture of its whole height and the bar, otherwise right below it.
+    check('lays the picture out as large as the page allows, the bar below it or beside it', async () => {
+      const cases = [
+        {name: 'wide-page', width: 1200, height: 630, beside: true},
+        {name: 'narrow-page', width: 800, height: 750, beside: false},
+        {name: 'page-a-little-wide', width: 1100, height: 750, beside: false},
+      ];
+      for (const c of cases) {
+        await browser.setSize(c.width, c.height);
+        const l = await untilLaidOut(`the canvas laid out in a page of ${c.width} x ${c.height}`, c.width);
+        const near = (a, b) => Math.abs(a - b) <= 1;
+        const what = `${c.name}: ${JSON.stringify(l)}`;
+        if (c.beside) {
+          assert.equal(l.canvas.h, l.height, `the picture takes the whole height: ${what}`);
+          assert.ok(near(l.bar.x, l.canvas.right) && l.bar.right <= l.width, `the bar beside the picture: ${what}`);
+          assert.ok(near(l.canvas.x, l.width - l.bar.right), `the two in the middle: ${what}`);
+        } else {
+          assert.ok(near(l.bar.y, l.canvas.bottom) && l.bar.bottom <= l.height + 0.5, `the bar below the picture: ${what}`);
+          assert.ok(near(l.canvas.y, l.height - l.bar.bottom), `the two in the middle: ${what}`);
+          assert.ok(l.canvas.w === l.width || near(l.canvas.h, l.height - l.bar.h), `the picture as large as fits: ${what}`);
+        }
+        await shot(c.name);
+      }
       await browser.setSize(VIEW.width, VIEW.height);
-      await untilLaidOut('the canvas back at the page\'s first size');
+      await untilLaidOut('the canvas back at the page\'s first size', VIEW.width);
     });
 
     check('switches fullscreen with Alt+Enter and with the button beside the picture', async () => {
@@ -463,24 +593,201 @@ export function definePageChecks(engineName) {
       await browser.evaluate(() => document.activeElement.blur());
     });
 
-    check("fits a phone's screen: the hint beside the picture, never over it", async () => {
-      // MiniBrowser's window is never narrower than 447 pixels: there the page is as narrow as it gets.
-      await browser.setSize(PHONE.width, PHONE.height);
-      const layout = await until(() => browser.evaluate(() => {
-        const canvas = document.getElementById('screen').getBoundingClientRect();
-        const hint = document.getElementById('hint').getBoundingClientRect();
-        return canvas.width === innerWidth && innerWidth <= 447 ?
-          {canvas: {top: canvas.top, bottom: canvas.bottom, width: canvas.width}, hint: {top: hint.top, bottom: hint.bottom},
-           text: document.getElementById('hint').textContent} : null;
-      }), 'the canvas at the width of the phone', 5000);
-      assert.ok(layout.hint.top >= layout.canvas.bottom, `the hint covers the picture: ${JSON.stringify(layout)}`);
-      assert.equal(layout.text, browser.touch ? 'Tap a square to place your disc.' : KEY_HINTS);
-      await shot('phone');
+    // Players who cannot see the picture: the canvas is named, the state the title tells is in a polite live
+    // region, and the panel's buttons are real buttons out of sight, reached by Tab, which press the panel's
+    // own buttons as the keys do: the same pressed look, and nothing while the game ignores the panel.
+    check('names the picture, tells the game in a live region and gives the panel real buttons', async () => {
+      const named = [
+        ['#screen', IMAGE_ROLES, 'The board and the panel'],
+        ['#status', ['status'], null],
+        ['#panel-keys', ['group'], 'The panel'],
+        ['#new-game', ['button'], 'New game'],
+        ['#quit', ['button'], 'Quit'],
+        ['#level-down', ['button'], 'Level down'],
+        ['#level-up', ['button'], 'Level up'],
+      ];
+      let read = 0;
+      for (const [selector, roles, name] of named) {
+        const node = await browser.accessible(selector);
+        if (node) {
+          assert.ok(roles.includes(node.role), `${selector} is a ${node.role} in the accessibility tree`);
+          if (name) assert.equal(node.name, name, `${selector} in the accessibility tree`);
+          ++read;
+        }
+        if (name) {
+          const ids = [];
+          for (const role of roles) ids.push(await browser.located(role, name));
+          if (!ids.includes(null)) {
+            assert.ok(ids.includes(selector.slice(1)), `the tree finds no ${roles} named ${name}: ${ids}`);
+            ++read;
+          }
+        }
+      }
+      assert.ok(read > 0, 'no look into the accessibility tree');
+      // The live region: polite, out of sight but not left out of the tree.
+      const region = await browser.evaluate(() => {
+        const element = document.getElementById('status');
+        const style = getComputedStyle(element);
+        const r = element.getBoundingClientRect();
+        return {live: element.getAttribute('aria-live'), display: style.display, visibility: style.visibility,
+                w: r.width, h: r.height, text: element.textContent};
+      });
+      assert.equal(region.live, 'polite');
+      assert.notEqual(region.display, 'none');
+      assert.equal(region.visibility, 'visible');
+      assert.ok(region.w <= 1 && region.h <= 1, `the live region shows: ${JSON.stringify(region)}`);
+      const tree = await browser.treeProperties('#status');
+      if (tree) assert.equal(tree.live, 'polite', `the live region in the tree: ${JSON.stringify(tree)}`);
+      const start = await untilState(humanWaits, "the human's turn", 20000);
+      assert.ok(region.text.endsWith(`Your move. ${score(start)}`), `the live region says ${region.text}`);
+
+      // Out of sight, then in Tab's order after the picture, each showing at its place in the panel when focused.
+      const shown = (id) => browser.evaluate((i) => {
+        const r = document.getElementById(i).getBoundingClientRect();
+        return {clip: getComputedStyle(document.getElementById(i)).clipPath, x: r.left, y: r.top, right: r.right,
+                bottom: r.bottom};
+      }, id);
+      assert.equal((await shown('new-game')).clip, 'inset(50%)', 'the new-game button shows');
+      await browser.evaluate(() => document.getElementById('new-game').focus());
+      const order = [await focused()];
+      for (let i = 0; i < 4; ++i) {
+        await browser.key('Tab');
+        order.push(await focused());
+      }
+      assert.deepEqual(order, ['new-game', 'quit', 'level-down', 'level-up', 'take-back']);
+      for (const [id, place] of [['new-game', NEW_GAME], ['quit', QUIT], ['level-down', LEVEL_DOWN],
+                                 ['level-up', LEVEL_UP]]) {
+        await browser.evaluate((i) => document.getElementById(i).focus(), id);
+        const box = await shown(id);
+        const p = await pagePoint(place.x, place.y);
+        assert.equal(box.clip, 'none', `${id} focused is shown`);
+        assert.ok(box.x <= p.x && p.x <= box.right && box.y <= p.y && p.y <= box.bottom,
+                  `${id} is not over its panel button: ${JSON.stringify({box, p})}`);
+        if (id === 'level-up') await shot('panel-button-focused');
+      }
+
+      // Level up from the keyboard on the focused button, level down as a screen reader presses it.
+      await watchStatus();
+      await browser.key('Enter');
+      const up = await untilState((s) => s.level === start.level + 1, 'the level up by the level-up button', 5000);
+      assert.equal(await focused(), 'level-up', 'the button pressed from the keyboard keeps the focus');
+      await browser.evaluate(() => document.getElementById('level-down').click());
+      await untilState((s) => s.level === start.level, 'the level down by the level-down button', 5000);
+      await until(async () => (await statusSeen()).length >= 2, 'the live region to follow the level', 5000);
+      assert.deepEqual(await statusSeen(), [`Your move. ${score(up)}`, `Your move. ${score(start)}`]);
+
+      // A move, and the computer's answer in the live region; the level arrow pressed in the computer's turn
+      // does nothing, as on the panel.
+      const move = legalMoves(start.board, HUMAN)[0];
+      await watchStatus();
+      await clickSquare(move.row, move.column);
+      const thinking = await untilState((s) => s.phase === 'thinking', "the computer's turn", 10000);
+      await browser.evaluate(() => document.getElementById('level-up').click());
+      const answered = await untilState((s) => humanWaits(s) && s.board !== thinking.board, "the computer's answer");
+      assert.equal(answered.level, start.level, 'the level changed in the computer\'s turn');
+      const square = computerSquare(thinking.board, answered.board);
+      await until(async () => (await statusSeen()).length >= 2, 'the live region to tell the answer', 5000);
+      assert.deepEqual(await statusSeen(), [
+        `The computer is thinking. ${score(thinking)}`,
+        `The computer played row ${square.row + 1}, column ${square.column + 1}. Your move. ${score(answered)}`,
+      ]);
+      assert.equal(await browser.title(), 'Kalonde \u2014 your move');
+      await shot('live-region-answer');
+
+      // New game by the panel's button and by the button for players who cannot see it: the same pressed look.
+      await watchCorners();
+      await clickScreen(NEW_GAME.x, NEW_GAME.y);
+      await untilState((s) => s.phase === 'intro', 'the new game by the panel', 5000);
+      const byPanel = await pressSeen();
+      await untilState(humanWaits, "the new game's first turn", 20000);
+      await watchCorners();
+      await watchStatus();
+      await browser.evaluate(() => document.getElementById('new-game').focus());
+      await browser.key(' ');
+      const restarted = await untilState((s) => s.phase === 'intro', 'the new game by the new-game button', 5000);
+      assert.equal(restarted.board, START_BOARD);
+      assert.deepEqual(await pressSeen(), byPanel, 'the press looks other than the panel\'s');
+      assert.deepEqual(byPanel, ['245,249', '0,0'], 'the pressed look, then the new game');
+      await untilState(humanWaits, "the new game's first turn", 20000);
+      assert.deepEqual((await statusSeen()).slice(0, 2), [`A game starts. ${score(restarted)}`,
+                                                          `Your move. ${score(restarted)}`]);
+      await browser.evaluate(() => document.activeElement.blur());
+      assert.deepEqual(await pageErrors(), []);
+    });
+
+    // On a phone turned sideways the picture takes the page's whole height, the bar beside it; held upright,
+    // the picture takes the whole width with the bar right below it, the two in the middle, and on a touch
+    // screen a hint says to turn it. The canvas is placed in whole CSS pixels of the stage, so a side may fall
+    // short of the page by the one pixel that rounding takes; MiniBrowser's window is never narrower than 447
+    // pixels, where its page is as narrow as it gets.
+    check("fits a phone's screen either way up, and a tap moves the cursor to where it was made", async () => {
+      // Added to the home screen, the page opens turned sideways, as the README says, under an id of its own.
+      const manifest = await browser.evaluate(async () =>
+        (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+      assert.equal(manifest.orientation, 'landscape');
+      assert.equal(manifest.id, 'kalonde');
+      await browser.setSize(PHONE_TURNED.width, PHONE_TURNED.height);
+      const turned = await untilLaidOut('the canvas laid out on the phone turned sideways', PHONE_TURNED.width);
+      const what = JSON.stringify(turned);
+      assert.ok(turned.height - turned.canvas.h <= 1, `the picture is not the page's height: ${what}`);
+      assert.ok(turned.bar.x >= turned.canvas.right - 1 && turned.bar.right <= turned.width,
+                `the bar is not beside the picture: ${what}`);
+      assert.equal(turned.turn, null, 'the hint to turn the phone shows on a phone turned');
+      await shot('phone-turned');
+      if (TOUCH_ENGINES.includes(engineName)) {
+        // The tap moves the game's pointer to where it was made and presses there: a disc on that square, the
+        // cursor left where the player looks. A tap on a square where no move can be made moves it too.
+        const before = await untilState(humanWaits, "the human's turn", 20000);
+        const move = legalMoves(before.board, HUMAN)[0];
+        const centre = await browser.evaluate((r, c) => window.kalonde.square(r, c), move.row, move.column);
+        const p = await pagePoint(centre.x, centre.y);
+        await browser.tap(p.x, p.y);
+        const thinking = await untilState((s) => s.phase === 'thinking', 'the move made by the tap', 10000);
+        assert.equal(thinking.board, play(before.board, move.row, move.column, HUMAN), 'the tap placed no disc');
+        assert.deepEqual(await browser.evaluate(() => window.kalonde.pointer()), centre,
+                         'the game\'s pointer is not where the tap was made');
+        const answered = await untilState(humanWaits, "the computer's answer", 20000);
+        const taken = await browser.evaluate((r, c) => window.kalonde.square(r, c), move.row, move.column);
+        const q = await pagePoint(taken.x, taken.y);
+        await browser.tap(q.x, q.y);
+        await until(async () => {
+          const at = await browser.evaluate(() => window.kalonde.pointer());
+          return at.x === taken.x && at.y === taken.y;
+        }, 'the pointer moved by a tap on a taken square', 5000);
+        await sleep(300);
+        assert.equal((await state()).board, answered.board, 'a tap on a taken square changed the board');
+        await shot('phone-turned-tapped');
+      }
+      await browser.setSize(PHONE_UPRIGHT.width, PHONE_UPRIGHT.height);
+      const upright = await until(async () => {
+        const l = await layout();
+        return l.width <= 447 && l.width < l.height && laidOut(l) ? l : null;
+      }, 'the canvas laid out on the phone held upright', 5000);
+      const seen = JSON.stringify(upright);
+      assert.ok(upright.width - upright.canvas.w <= 1, `the picture is not the page's width: ${seen}`);
+      assert.ok(Math.abs(upright.bar.y - upright.canvas.bottom) <= 1, `the bar is not right below the picture: ${seen}`);
+      assert.ok(Math.abs(upright.canvas.y - (upright.height - upright.bar.bottom)) <= 1,
+                `the picture and the bar are not in the middle: ${seen}`);
+      if (browser.touch) {
+        assert.ok(upright.turn && upright.turn.y >= upright.bar.y && upright.turn.bottom <= upright.bar.bottom,
+                  `no hint to turn the phone in the bar: ${seen}`);
+        assert.equal(await browser.evaluate(() => document.getElementById('turn').textContent),
+                     'Turn the screen sideways for a larger picture.');
+      } else {
+        assert.equal(upright.turn, null, 'the hint to turn the phone shows without a touch screen');
+      }
+      assert.equal(await browser.evaluate(() => document.getElementById('hint').textContent),
+                   browser.touch ? 'Tap a square to place your disc.' : KEY_HINTS);
+      await shot('phone-upright');
     });
 
     check('quits to the credits box, which fits the phone, with the exit code and a way to play again', async () => {
+      await watchCorners();
       await clickScreen(QUIT.x, QUIT.y);
       await until(() => browser.evaluate(() => document.body.classList.contains('ended')), 'the credits box', 5000);
+      quitByPanel = await pressSeen();
+      assert.deepEqual(quitByPanel, ['249,245'], 'the pressed look of quit, then the credits box');
+      assert.equal(await focused(), 'again', 'the focus is not on the way to play again');
       const text = await browser.evaluate(() => document.getElementById('text').textContent);
       const lines = text.split('\n');
       assert.equal(lines[0], '', 'the box starts on the second line');
@@ -638,6 +945,43 @@ export function definePageChecks(engineName) {
       }
       await shot('kept-game-damaged');
       assert.match(await keptGame(), /^kalonde-game [0-9a-f]+$/, 'the new game is kept in its place');
+    });
+
+    // A kept game gives the page a position: the human's (0, 2) leaves neither side a move, so the computer
+    // passes, then the human, and the game is over. Quit by the button for players who cannot see the picture
+    // then ends as the panel's quit does.
+    check('tells a pass and the end in the live region, and quits by the quit button as by the panel\'s', async () => {
+      const board = '21' + '0'.repeat(97) + COMPUTER;
+      await browser.evaluate((v) => localStorage.setItem('kalonde.game', v), keptRecord(board, (await keptGame()).length));
+      await reloadPage();
+      const start = await untilState(humanWaits, "the human's turn of the kept position", 20000);
+      assert.equal(start.board, board);
+      await watchStatus();
+      await clickSquare(0, 2);
+      const over = await untilState((s) => s.phase === 'over', 'the end', 20000);
+      await until(async () => (await statusSeen()).length >= 4, 'the live region to tell the end', 5000);
+      const counts = score(over);
+      assert.deepEqual(await statusSeen(), [
+        `The computer is thinking. ${counts}`,
+        `The computer has no move: it passes. ${counts}`,
+        `The computer passed. You have no move: you pass. ${counts}`,
+        `The game is over: you won. ${counts}`,
+      ]);
+      assert.equal(counts, 'Score: you 3, the computer 1. Level 3.');
+      assert.equal(await browser.title(), 'Kalonde \u2014 you won 3 : 1');
+      await shot('live-region-end');
+      await watchCorners();
+      await browser.evaluate(() => document.getElementById('quit').focus());
+      await browser.key('Enter');
+      await until(() => browser.evaluate(() => document.body.classList.contains('ended')), 'the credits box', 5000);
+      assert.deepEqual(await pressSeen(), quitByPanel, 'the press looks other than the panel\'s');
+      assert.equal(await browser.evaluate(() => window.kalonde.exitCode), 28);
+      assert.deepEqual(await browser.evaluate(() => {
+        const again = document.getElementById('again');
+        return {shown: again.offsetParent !== null, text: again.textContent, focused: document.activeElement === again};
+      }), {shown: true, text: 'Play again', focused: true});
+      await shot('quit-by-button');
+      assert.deepEqual(await pageErrors(), []);
     });
 
     describe('when it cannot start, says why and what to do', () => {

@@ -78,6 +78,8 @@ std::uint32_t graphics_mode_sets();     // how often the graphics mode was set
 const std::string& printed_output();    // raw code page 437 bytes, '$' removed
 const std::string& printed_error();
 const char* window_title();             // the title last set; empty at power-on
+const char* status_text();              // the state in words last set; empty at power-on
+std::uint32_t status_text_sets();       // how often it was set since power-on
 const std::string& printed_problems();  // print_problem's lines, each with its '\n'
 // The record kept for the next run (platform::keep_record): none at
 // power-on; a test gives one with platform::keep_record itself.

@@ -24,6 +24,7 @@ inline constexpr headless::Nanos DEFAULT_POLL_STEP = 1000000; // 1 ms
 inline constexpr std::size_t MAX_SCRIPTED_EVENTS = 8192;
 inline constexpr const char* NO_MOUSE_CAUSE = "the headless machine was set up without a mouse driver";
 inline constexpr std::size_t TITLE_BYTES = 256;
+inline constexpr std::size_t STATUS_BYTES = 512;
 
 struct ScriptedEvent {
     headless::Nanos at;
@@ -58,6 +59,8 @@ struct Machine {
     std::string output;
     std::string error;
     char title[TITLE_BYTES] = {};
+    char status[STATUS_BYTES] = {};
+    std::uint32_t status_sets = 0;
     std::string problems;
     // The record kept for the next run, as a page's storage keeps it, and
     // the last note of one refused.
@@ -221,17 +224,34 @@ void program_ended()
 {
 }
 
-// Kept in a fixed buffer, longer titles cut: the game allocates nothing
+namespace {
+
+// Text kept in a fixed buffer, longer text cut: the game allocates nothing
 // while it runs.
-void set_window_title(const char* text)
+template <std::size_t N>
+void keep_text(char (&buffer)[N], const char* text)
 {
     if (!text) {
         text = "";
     }
     std::size_t n = std::strlen(text);
-    n = n < TITLE_BYTES ? n : TITLE_BYTES - 1;
-    std::memcpy(machine.title, text, n);
-    machine.title[n] = '\0';
+    n = n < N ? n : N - 1;
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+} // namespace
+
+void set_window_title(const char* text)
+{
+    keep_text(machine.title, text);
+}
+
+// The state in words, with a count of the times it was set.
+void set_status_text(const char* text)
+{
+    keep_text(machine.status, text);
+    ++machine.status_sets;
 }
 
 // The machine keeps a record as the page does, for the tests of the flow.
@@ -254,10 +274,7 @@ std::size_t kept_record(std::uint8_t* bytes, std::size_t capacity)
 
 void note_kept_record_refused(const char* why)
 {
-    const char* text = why ? why : "";
-    const std::size_t n = std::min(std::strlen(text), sizeof machine.kept_note - 1);
-    std::memcpy(machine.kept_note, text, n);
-    machine.kept_note[n] = '\0';
+    keep_text(machine.kept_note, why);
 }
 
 namespace headless {
@@ -286,6 +303,8 @@ void reset_machine()
     machine.output.clear();
     machine.error.clear();
     machine.title[0] = '\0';
+    machine.status[0] = '\0';
+    machine.status_sets = 0;
     machine.problems.clear();
     machine.kept_size = 0;
     machine.kept_note[0] = '\0';
@@ -408,6 +427,16 @@ const std::string& printed_error()
 const char* window_title()
 {
     return machine.title;
+}
+
+const char* status_text()
+{
+    return machine.status;
+}
+
+std::uint32_t status_text_sets()
+{
+    return machine.status_sets;
 }
 
 std::size_t kept_record_size()

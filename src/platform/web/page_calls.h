@@ -1,13 +1,27 @@
 // The functions of page_library.js that the browser backend calls.
 #pragma once
 
-// What the page's buttons give kalonde_page_button_key (page_hook.js).
+// What the page's buttons give kalonde_page_button_key (page_hook.js): take
+// back and hint beside the picture, and the panel's buttons for players who
+// cannot see the picture (page_logic.h gives each its key).
 inline constexpr int KALONDE_PAGE_TAKE_BACK_BUTTON = 0;
 inline constexpr int KALONDE_PAGE_HINT_BUTTON = 1;
+inline constexpr int KALONDE_PAGE_NEW_GAME_BUTTON = 2;
+inline constexpr int KALONDE_PAGE_QUIT_BUTTON = 3;
+inline constexpr int KALONDE_PAGE_LEVEL_DOWN_BUTTON = 4;
+inline constexpr int KALONDE_PAGE_LEVEL_UP_BUTTON = 5;
 
 extern "C" {
 
-void kalonde_page_place(int x, int y, int width, int height);
+// Places the canvas; 1 when it changed (and must be drawn again).
+int kalonde_page_place(int x, int y, int width, int height);
+// The canvas's box as the page shows it now, in the page's coordinates:
+// left, top, width and height into box[0..3].
+void kalonde_page_canvas_box(double* box);
+// The stage is watched: kalonde_page_stage_resized() runs when its size changes.
+void kalonde_page_observe_stage();
+// The game's state in words, UTF-8, for the page's live region.
+void kalonde_page_status(const char* text);
 void kalonde_page_draw(const void* pixels);
 void kalonde_page_show(int text);
 void kalonde_page_print(const char* text, int length);

@@ -7,7 +7,10 @@
 //   square(row, column)  {x, y}: the screen pixel at the centre of a board
 //             square in the last frame drawn (where kalonde-script's
 //             `square` clicks)
-// and the controls beside the canvas: fullscreen, take back and hint.
+//   pointer() {x, y}: the screen pixel where the game's pointer stands (the
+//             cursor's top left corner)
+// and the page's controls: fullscreen, take back and hint beside the canvas,
+// and the panel's buttons for players who cannot see the picture.
 window.kalonde = {
   ready: false,
   exitCode: null,
@@ -23,6 +26,10 @@ window.kalonde = {
     var xy = Module['_kalonde_hook_square'](row, column);
     return {x: Math.floor(xy / 1000), y: xy % 1000};
   },
+  pointer: function() {
+    var xy = Module['_kalonde_hook_pointer']();
+    return {x: Math.floor(xy / 1000), y: xy % 1000};
+  },
 };
 
 addOnInit(function() {
@@ -34,10 +41,13 @@ document.getElementById('fullscreen').addEventListener('click', function(e) {
   e.currentTarget.blur();
 });
 
-// Take back and hint act as their keys do. A click lets the focus go, so that
-// the game's keys reach the game again; a button pressed from the keyboard
-// keeps it, for another press.
-[['take-back', 0], ['hint-button', 1]].forEach(function(button) {
+// Take back and hint act as their keys do, and so do the panel's buttons for
+// players who cannot see the picture: new game, quit and the level arrows
+// press the panel's buttons as N, Q, - and + do, through the mouse driver. A
+// click lets the focus go, so that the game's keys reach the game again; a
+// button pressed from the keyboard keeps it, for another press.
+[['take-back', 0], ['hint-button', 1], ['new-game', 2], ['quit', 3], ['level-down', 4],
+ ['level-up', 5]].forEach(function(button) {
   document.getElementById(button[0]).addEventListener('click', function(e) {
     _kalonde_page_button_key(button[1]);
     if (e.detail !== 0) e.currentTarget.blur();

@@ -9,6 +9,8 @@ mergeInto(LibraryManager.library, {
     resume: null,
     timer: 0,
     channel: null,
+    // What watches the stage's size.
+    observer: null,
     // The 320 x 200 picture, the same enlarged by a whole factor, and the
     // canvas on the page.
     picture: null,
@@ -56,18 +58,56 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  // Places the canvas in the page, in CSS pixels, with a backing store of
-  // the device's pixels.
+  // Places the canvas in the stage, in CSS pixels, with a backing store of
+  // the device's pixels; the panel's buttons for players who cannot see the
+  // picture lie over it, each at its place in the panel. 1 when the canvas
+  // changed (and was cleared), 0 when it stands as it was: a backing store is
+  // made anew only for a new size.
   kalonde_page_place__deps: ['$KalondePage'],
   kalonde_page_place: function(x, y, width, height) {
     var canvas = KalondePage.element('screen');
-    canvas.style.left = x + 'px';
-    canvas.style.top = y + 'px';
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
     var ratio = window.devicePixelRatio || 1;
-    canvas.width = Math.max(1, Math.round(width * ratio));
-    canvas.height = Math.max(1, Math.round(height * ratio));
+    var backingWidth = Math.max(1, Math.round(width * ratio));
+    var backingHeight = Math.max(1, Math.round(height * ratio));
+    var style = [x + 'px', y + 'px', width + 'px', height + 'px'];
+    if (canvas.width === backingWidth && canvas.height === backingHeight &&
+        style.join() === [canvas.style.left, canvas.style.top, canvas.style.width, canvas.style.height].join()) {
+      return 0;
+    }
+    [canvas, KalondePage.element('panel-keys')].forEach(function(element) {
+      element.style.left = style[0];
+      element.style.top = style[1];
+      element.style.width = style[2];
+      element.style.height = style[3];
+    });
+    canvas.width = backingWidth;
+    canvas.height = backingHeight;
+    return 1;
+  },
+
+  // The canvas's box in the page's coordinates, as the pointer sees it.
+  kalonde_page_canvas_box__deps: ['$KalondePage'],
+  kalonde_page_canvas_box: function(box) {
+    var r = KalondePage.element('screen').getBoundingClientRect();
+    HEAPF64.set([r.left, r.top, r.width, r.height], box >> 3);
+  },
+
+  // The stage changes size with the window, with fullscreen and with the
+  // page's layout (the bar's lines): each change places the canvas again.
+  kalonde_page_observe_stage__deps: ['$KalondePage'],
+  kalonde_page_observe_stage: function() {
+    if (KalondePage.observer || typeof ResizeObserver !== 'function') return;
+    KalondePage.observer = new ResizeObserver(function() { _kalonde_page_stage_resized(); });
+    KalondePage.observer.observe(KalondePage.element('stage'));
+  },
+
+  // The game's state in words, into the live region; screen readers read it
+  // out when it changes.
+  kalonde_page_status__deps: ['$KalondePage'],
+  kalonde_page_status: function(text) {
+    var region = KalondePage.element('status');
+    var words = UTF8ToString(text);
+    if (region.textContent !== words) region.textContent = words;
   },
 
   // Draws 320 x 200 canvas pixels (RGBA bytes at `pixels`) onto the canvas:
@@ -120,12 +160,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // The program has ended, after a game or before one could start: the tab's
-  // title and the way to play again (or try again) on the page, the exit
+  // title and the way to play again (or try again) on the page, with the
+  // focus, so that a screen reader says where the player stands; the exit
   // code in the console and in the test hook.
   kalonde_page_ended__deps: ['$KalondePage'],
   kalonde_page_ended: function(code, played) {
     document.body.classList.add('text-mode', 'ended');
-    KalondePage.element('again').textContent = played ? 'Play again' : 'Try again';
+    var again = KalondePage.element('again');
+    again.textContent = played ? 'Play again' : 'Try again';
+    again.focus();
     console.info('kalonde: the program ended with exit code ' + code);
     if (window.kalonde) window.kalonde.exitCode = code;
     document.title = played ? 'Kalonde \u2014 the game has ended' : 'Kalonde \u2014 could not start';

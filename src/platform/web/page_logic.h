@@ -98,6 +98,21 @@ inline bool page_key(const char* key, const char* code, Key& out, bool ctrl = fa
     return false;
 }
 
+// ---- The page's buttons -----------------------------------------------------------
+
+// The key a button of the page presses (the numbers of page_calls.h): take
+// back and hint as U and H, the panel's buttons as the keys that press them
+// (N, Q, - and +), so that each goes the way its key goes; false for none.
+inline bool page_button_key(int button, Key& out)
+{
+    static constexpr Key KEYS[] = {Key::U, Key::H, Key::N, Key::Q, Key::Minus, Key::Plus};
+    if (button < 0 || button >= static_cast<int>(sizeof KEYS / sizeof KEYS[0])) {
+        return false;
+    }
+    out = KEYS[button];
+    return true;
+}
+
 // A held key repeats only for the arrows.
 inline bool repeats(Key key)
 {

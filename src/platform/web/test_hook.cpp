@@ -1,7 +1,9 @@
 // What the page's test hook (window.kalonde) reads: the screen memory, the
-// colour registers, the game's state line and where a square shows.
+// colour registers, the game's state line, where a square shows and where
+// the game's pointer stands.
 #include "game/board.h"
 #include "game/inspection.h"
+#include "ui/mouse_cursor.h"
 #include "platform/platform.h"
 #include "platform/web/web_machine.h"
 
@@ -40,5 +42,12 @@ EMSCRIPTEN_KEEPALIVE int kalonde_hook_square(int row, int column)
         kalonde::square_centre(row, column, x, y);
     }
     return x * 1000 + y;
+}
+
+// The game's pointer (the mouse call-back's position, where the cursor is
+// drawn) in screen pixels, as x * 1000 + y.
+EMSCRIPTEN_KEEPALIVE int kalonde_hook_pointer()
+{
+    return kalonde::mouse.mouse_x * 1000 + kalonde::mouse.mouse_y;
 }
 }

@@ -90,15 +90,28 @@ Nanos elapsed()
 
 // ---- The canvas -----------------------------------------------------------------
 
-// Centres the largest 4:3 box in the stage and puts the canvas there.
+// CSS pixels to the nearest whole pixel.
+int whole_pixels(double v)
+{
+    return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5);
+}
+
+// Centres the largest 4:3 box in the stage and puts the canvas there (and
+// the panel's buttons for players who cannot see it over it). A stage not
+// shown (the text screen) keeps the canvas as it was.
 void place_canvas()
 {
     double width = 0;
     double height = 0;
     emscripten_get_element_css_size(STAGE, &width, &height);
-    machine.canvas = common::letterbox(static_cast<int>(width), static_cast<int>(height));
-    kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h);
-    machine.pacing.redraw(); // the canvas was cleared
+    if (whole_pixels(width) <= 0 || whole_pixels(height) <= 0) {
+        return;
+    }
+    // A stage of 292.5 pixels (three quarters of a page 390 wide) holds a picture 292 high.
+    machine.canvas = common::letterbox(whole_pixels(width), whole_pixels(height));
+    if (kalonde_page_place(machine.canvas.x, machine.canvas.y, machine.canvas.w, machine.canvas.h) != 0) {
+        machine.pacing.redraw(); // the canvas was cleared
+    }
 }
 
 // Draws the screen on the canvas when it changed since it was last drawn
@@ -116,9 +129,20 @@ void draw_if_changed(Nanos now, From from)
 
 // ---- The page's events -------------------------------------------------------------
 
+// The canvas's box as the page shows it now: where the stage stands in the
+// page depends on the page's layout (the bar below or beside it).
+common::Rect canvas_on_the_page()
+{
+    double box[4] = {};
+    kalonde_page_canvas_box(box);
+    const int width = whole_pixels(box[2]);
+    const int height = whole_pixels(box[3]);
+    return common::Rect{whole_pixels(box[0]), whole_pixels(box[1]), width > 0 ? width : 1, height > 0 ? height : 1};
+}
+
 void queue_pointer(InputKind kind, long x, long y)
 {
-    const web::DriverPosition p = web::page_to_driver(static_cast<int>(x), static_cast<int>(y), machine.canvas);
+    const web::DriverPosition p = web::page_to_driver(static_cast<int>(x), static_cast<int>(y), canvas_on_the_page());
     machine.delivery.input.push(InputEvent{kind, p.x, p.y, machine.buttons});
     kalonde_page_wake();
 }
@@ -225,8 +249,20 @@ void listen_to_the_page()
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_key);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on_fullscreen);
+    kalonde_page_observe_stage(); // its size changes with the page's layout too, not only with the window's
     place_canvas();
 }
+
+} // namespace
+
+// The stage changed size: the canvas is placed in it again.
+extern "C" EMSCRIPTEN_KEEPALIVE void kalonde_page_stage_resized()
+{
+    place_canvas();
+    kalonde_page_wake();
+}
+
+namespace {
 
 // ---- Waits -------------------------------------------------------------------------
 
@@ -394,6 +430,13 @@ void set_window_title(const char* text)
     emscripten_set_window_title(text ? text : "");
 }
 
+// The game's state in words goes to the page's live region, which screen
+// readers read out as it changes.
+void set_status_text(const char* text)
+{
+    kalonde_page_status(text ? text : "");
+}
+
 // ---- The game kept for the next visit ---------------------------------------------------
 
 // In the browser's storage for the page's site (page_library.js).
@@ -415,11 +458,15 @@ void note_kept_record_refused(const char* why)
 
 // ---- The page's buttons ---------------------------------------------------------------
 
-// The take-back and hint buttons beside the picture: their press goes into
-// the input queue as the key would, in its order with the pointer.
+// The take-back and hint buttons beside the picture, and the panel's buttons
+// for players who cannot see it: a press goes into the input queue as its key
+// would, in its order with the pointer.
 extern "C" EMSCRIPTEN_KEEPALIVE void kalonde_page_button_key(int button)
 {
-    const Key key = button == KALONDE_PAGE_HINT_BUTTON ? Key::H : Key::U;
+    Key key{};
+    if (!web::page_button_key(button, key)) {
+        return;
+    }
     machine.delivery.input.push(InputEvent{InputKind::Key, 0, 0, machine.buttons, key});
     kalonde_page_wake();
 }
