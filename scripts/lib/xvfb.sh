@@ -6,6 +6,8 @@
 # takes connections, so scripts running side by side on one machine never
 # race for a number or share a server, and nothing needs to poll for it.
 
+source "$(dirname "${BASH_SOURCE[0]}")/child.sh"
+
 xvfb_pid=
 
 # start_xvfb FOLDER [ARGUMENT...]: starts Xvfb with a 1280 x 1024 screen and
@@ -26,10 +28,12 @@ start_xvfb() {
 
 # stop_xvfb: ends the server that start_xvfb started, if it runs.
 stop_xvfb() {
-    if [[ -n $xvfb_pid ]]; then
+    if own_child "$xvfb_pid"; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
-        xvfb_pid=
+        source "$(dirname "${BASH_SOURCE[0]}")/child.sh"
+
+xvfb_pid=
     fi
     return 0
 }

@@ -14,7 +14,7 @@ export const SHOTS_DIR = path.resolve(process.env.KALONDE_SHOTS || path.join(ROO
 // ---- The local server ---------------------------------------------------------------
 
 // Serves dir on 127.0.0.1 at a free port or the one given (scripts/serve-web):
-// {url, pid, stop()}.
+// {url, stop()}; stop() may be called again.
 export async function startServer(dir, {port = null} = {}) {
   const args = [path.join(ROOT, 'scripts/serve-web'), dir, ...(port ? [String(port)] : [])];
   const server = spawn('python3', args, {stdio: ['ignore', 'pipe', 'pipe']});
@@ -36,13 +36,12 @@ export async function startServer(dir, {port = null} = {}) {
   const ended = new Promise((resolve) => server.on('exit', resolve));
   return {
     url,
-    pid: server.pid,
+    // Through the child's own handle, which signals nothing once the server
+    // has ended: by then its process number may be another process's (a
+    // second stop by number could send SIGTERM to, say, another check's X
+    // server).
     async stop() {
-      try {
-        process.kill(server.pid, 'SIGTERM');
-      } catch {
-        return; // already gone
-      }
+      if (server.exitCode === null && server.signalCode === null) server.kill('SIGTERM');
       await ended;
     },
   };
