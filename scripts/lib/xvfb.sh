@@ -10,14 +10,18 @@ source "$(dirname "${BASH_SOURCE[0]}")/child.sh"
 
 xvfb_pid=
 
-# start_xvfb FOLDER [ARGUMENT...]: starts Xvfb with a 1280 x 1024 screen and
-# the ARGUMENTs, its log in FOLDER/xvfb.log, sets xvfb_pid and exports
-# DISPLAY once the server answers.
+# start_xvfb FOLDER [ARGUMENT...]: starts Xvfb with a 1280 x 1024 screen, kept
+# as it is while no client is connected, and the ARGUMENTs, its log in
+# FOLDER/xvfb.log, sets xvfb_pid and exports DISPLAY once the server answers.
 start_xvfb() {
     local folder=$1 pipe=$1/xvfb-display number=
     shift
     mkfifo -m 600 "$pipe" || fail "cannot make a pipe for Xvfb's display number"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$pipe" >"$folder/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets whenever its last client leaves,
+    # as it does between the games a check plays, and a client connecting
+    # meanwhile could be refused ("openbox did not start: Failed to open the
+    # display", with the server running).
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$pipe" >"$folder/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # One line with the number, or the end of the pipe if Xvfb ended first.
     read -r -t 30 number <"$pipe" || true
