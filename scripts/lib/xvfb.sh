@@ -18,9 +18,11 @@ start_xvfb() {
     shift
     mkfifo -m 600 "$pipe" || fail "cannot make a pipe for Xvfb's display number"
     # -noreset: by default the server resets whenever its last client leaves,
-    # as it does between the games a check plays, and a client connecting
-    # meanwhile could be refused ("openbox did not start: Failed to open the
-    # display", with the server running).
+    # as it does between the games a check plays, and a client connecting at
+    # that moment is dropped ("openbox did not start: Failed to open the
+    # display", with the server running). On a loaded machine two loops of
+    # xdpyinfo against one server saw that 30 times in 2,000 connections
+    # with resets, never in 2,000 with -noreset.
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$pipe" >"$folder/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # One line with the number, or the end of the pipe if Xvfb ended first.
@@ -35,9 +37,7 @@ stop_xvfb() {
     if own_child "$xvfb_pid"; then
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
-        source "$(dirname "${BASH_SOURCE[0]}")/child.sh"
-
-xvfb_pid=
     fi
+    xvfb_pid=
     return 0
 }
