@@ -87,7 +87,10 @@ void name_window(SDL_Window* window, const char* title);
 // On X: failures of requests on the window, which the X library would end
 // the process for, are taken as the window destroyed by another client
 // (window_destroyed()); after stop_watching_window_system(), while the
-// window is being closed, they are expected and ignored. Nothing elsewhere.
+// window is being closed, they are expected and ignored, up to the end of
+// the program. take_window_system_errors() puts the handler in place, before
+// SDL opens the display. Nothing elsewhere.
+void take_window_system_errors();
 void watch_window_system(SDL_Window* window);
 void stop_watching_window_system();
 

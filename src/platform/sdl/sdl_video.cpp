@@ -26,7 +26,6 @@ struct VideoSystem {
 
 VideoSystem video;
 
-
 bool set_in_environment(const char* name)
 {
     const char* value = SDL_getenv(name);
@@ -157,6 +156,7 @@ bool start_video()
         return false;
     }
     choose_video_drivers();
+    take_window_system_errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         describe_missing_display();
         video.failed = true;

@@ -182,6 +182,21 @@ int on_x11_error(Display* display, XErrorEvent* error)
 
 } // namespace
 
+// SDL puts a handler of its own in place when it opens the display, which
+// hands every failure on to the one it found, and puts that one back when it
+// closes the display. Ours goes in before SDL starts, so that it is the one
+// found and put back: while SDL closes its second connection, a wake-up
+// message it sent there to the window (after an event came in during a
+// wait) can reach the server after the window is gone, and the failure,
+// read only then, would end the program with code 1 as it quits.
+void take_window_system_errors()
+{
+    if (!watch.installed && load_x11_calls()) {
+        watch.previous = x11.set_error_handler(on_x11_error);
+        watch.installed = true;
+    }
+}
+
 void watch_window_system(SDL_Window* window)
 {
     Display* display = nullptr;
@@ -191,10 +206,6 @@ void watch_window_system(SDL_Window* window)
     }
     watch.window = x_window;
     watch.window_gone_quietly = false;
-    if (!watch.installed) {
-        watch.previous = x11.set_error_handler(on_x11_error);
-        watch.installed = true;
-    }
 }
 
 // The handler stays in place to the end: the window system's last requests
@@ -237,6 +248,10 @@ bool window_manager_takes_fullscreen(SDL_Window*)
 }
 
 void name_window(SDL_Window*, const char*)
+{
+}
+
+void take_window_system_errors()
 {
 }
 
